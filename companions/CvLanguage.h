@@ -1,0 +1,50 @@
+#ifndef CVLANGUAGE_H
+#define CVLANGUAGE_H
+
+#include "common211_export.h"
+#include <QString>
+
+/*! A language of the user interface or of the spell checker. Types 0 to 8 are
+    known; any other type number, and any unknown locale text, gives the default
+    language (English). */
+class COMMON211_EXPORT CvLanguage
+{
+public:
+    enum Type : int {
+        English = 0,
+        German = 1,
+        French = 2,
+        Italian = 3,
+        Spanish = 4,
+        Dutch = 5,
+        Portuguese = 6,
+        Swedish = 7,
+        Japanese = 8
+    };
+    static constexpr int TypeCount = 9;
+
+    CvLanguage();
+    explicit CvLanguage(Type type);
+    /*! The language whose getLocale() is \a locale; the default language when none is. */
+    explicit CvLanguage(const QString& locale);
+    CvLanguage(const CvLanguage&) = default;
+    CvLanguage& operator=(const CvLanguage&) = default;
+    virtual ~CvLanguage();
+
+    Type getType() const { return m_type; }
+    /*! The locale text, such as "en_US"; it also names the language's dictionary files. */
+    QString getLocale() const;
+    /*! The language's English name, such as "German". */
+    QString getName() const;
+
+    /*! Whether \a type is one of the known types 0 to 8. */
+    static bool isKnownType(int type);
+
+    bool operator==(const CvLanguage& other) const { return m_type == other.m_type; }
+    bool operator!=(const CvLanguage& other) const { return !(*this == other); }
+
+private:
+    Type m_type = English;
+};
+
+#endif

@@ -1,0 +1,54 @@
+#ifndef KSDATEFORMAT_H
+#define KSDATEFORMAT_H
+
+#include "document211_export.h"
+#include <QDate>
+#include <QString>
+
+/*! How dates are written in documents: a predefined type with its format text
+    (in QDate::toString() syntax), or a custom format text (type 10000). */
+class DOCUMENT211_EXPORT KsDateFormat
+{
+public:
+    enum Type : int {
+        Iso = 0,        // "yyyy-MM-dd"
+        DayMonthYear = 1, // "dd.MM.yyyy"
+        DaySlash = 2,   // "dd/MM/yyyy"
+        MonthSlash = 3, // "MM/dd/yyyy"
+        LongDate = 4,   // "d MMMM yyyy"
+        Custom = 10000
+    };
+
+    /*! Type Iso. */
+    KsDateFormat();
+    /*! A predefined format; an unknown type gives Iso. */
+    explicit KsDateFormat(Type type);
+    KsDateFormat(const KsDateFormat&) = default;
+    KsDateFormat& operator=(const KsDateFormat&) = default;
+    virtual ~KsDateFormat();
+
+    Type getType() const { return m_type; }
+    /*! Switches to a predefined format; Custom keeps the current format text. An
+        unknown type is refused (false, nothing changes). */
+    bool setType(Type type);
+    QString getFormat() const { return m_format; }
+    /*! Makes this a custom format with \a format; an empty text is refused. */
+    bool setCustom(const QString& format);
+
+    QString toString(const QDate& date) const { return date.toString(m_format); }
+
+    static bool isPredefinedType(int type);
+    static QString predefinedFormat(Type type);
+
+    bool operator==(const KsDateFormat& other) const
+    {
+        return m_type == other.m_type && m_format == other.m_format;
+    }
+    bool operator!=(const KsDateFormat& other) const { return !(*this == other); }
+
+private:
+    Type m_type = Iso;
+    QString m_format;
+};
+
+#endif

@@ -1,0 +1,57 @@
+#ifndef KSDOUBLEFORMAT_H
+#define KSDOUBLEFORMAT_H
+
+#include "document211_export.h"
+#include <QChar>
+#include <QString>
+
+/*! The characters used to write numbers: decimal point, exponent mark, minus
+    and plus signs and the thousands separator.
+
+    The five characters are always distinct, printable and not digits, so that a
+    written number reads back unambiguously. A setter refuses a character that
+    would break this (returns false and changes nothing); setAll() changes all five
+    at once, which is how a format swapping decimal point and separator is set. */
+class DOCUMENT211_EXPORT KsDoubleFormat
+{
+public:
+    /*! '.', 'e', '-', '+' and ','. */
+    KsDoubleFormat();
+    KsDoubleFormat(const KsDoubleFormat&) = default;
+    KsDoubleFormat& operator=(const KsDoubleFormat&) = default;
+    virtual ~KsDoubleFormat();
+
+    QChar getDecimalPoint() const { return m_decimalPoint; }
+    QChar getExponential() const { return m_exponential; }
+    QChar getMinusSign() const { return m_minusSign; }
+    QChar getPlusSign() const { return m_plusSign; }
+    QChar getSeparator() const { return m_separator; }
+
+    bool setDecimalPoint(QChar c);
+    bool setExponential(QChar c);
+    bool setMinusSign(QChar c);
+    bool setPlusSign(QChar c);
+    bool setSeparator(QChar c);
+    /*! Sets all five characters, or none of them when the set is refused. */
+    bool setAll(QChar decimalPoint, QChar exponential, QChar minusSign, QChar plusSign,
+                QChar separator);
+
+    /*! Whether the five characters would form an accepted format. */
+    static bool isValid(QChar decimalPoint, QChar exponential, QChar minusSign, QChar plusSign,
+                        QChar separator);
+
+    /*! \a value written with these characters, \a precision digits after the point. */
+    QString toString(double value, int precision) const;
+
+    bool operator==(const KsDoubleFormat& other) const;
+    bool operator!=(const KsDoubleFormat& other) const { return !(*this == other); }
+
+private:
+    QChar m_decimalPoint;
+    QChar m_exponential;
+    QChar m_minusSign;
+    QChar m_plusSign;
+    QChar m_separator;
+};
+
+#endif

@@ -1,0 +1,30 @@
+#ifndef KSSETTINGS_H
+#define KSSETTINGS_H
+
+#include "rivurevo211_export.h"
+#include <QObject>
+
+class QSettings;
+
+/*! The contract of a settings group: a QObject that owns one data record and
+    loads it from, and saves it to, a QSettings store.
+
+    The store handed to read() and write() has the settings root as its current
+    group; a group begins its own sub-group below it and ends every group it
+    began, so the caller's current group is unchanged afterwards. read() changes
+    only the group, write() only the store. */
+class RIVUREVO211_EXPORT KsSettings : public QObject
+{
+public:
+    virtual void read(QSettings& settings) = 0;
+    virtual void write(QSettings& settings) const = 0;
+
+protected:
+    KsSettings() = default;
+    ~KsSettings() override = default;
+
+private:
+    Q_DISABLE_COPY(KsSettings)
+};
+
+#endif

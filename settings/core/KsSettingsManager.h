@@ -1,0 +1,99 @@
+#ifndef KSSETTINGSMANAGER_H
+#define KSSETTINGSMANAGER_H
+
+#include "rivurevo211_export.h"
+
+#include "KsGeneralSettings.h"
+#include "KsI18nSettings.h"
+#include "KsPageSettings.h"
+#include "KsUiSettings.h"
+#include "KsZevSettings.h"
+
+#include <CvLanguage.h>
+
+#include <QFont>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class Hunspell;
+
+/*! The single owner of the user's preferences.
+
+    The manager holds the five settings groups, loads them from the per-user
+    store (organisation "Corvanta", application "Corvanta-Folivane", groups
+    "version_N/settings" with N the document library's major version) when it is
+    created, writes all of them back whenever a group is replaced and when it is
+    destroyed, pushes the regional defaults into KsDocument after every read and
+    write, and announces each replacement with a signal emitted after the store
+    has been written. It also owns one Hunspell checker per installed dictionary.
+
+    Use it from the GUI thread only. */
+class RIVUREVO211_EXPORT KsSettingsManager : public QObject
+{
+    Q_OBJECT
+public:
+    /*! The manager, created (and read from the store) on the first call. */
+    static KsSettingsManager& createInstance();
+    /*! The same as createInstance(). */
+    static KsSettingsManager& i();
+    /*! Writes the store once more and deletes the manager; does nothing without one. */
+    static void destroyInstance();
+
+    const KsGeneralSettings& getGeneralSettings() const { return m_generalSettings; }
+    const KsI18nSettings& getI18nSettings() const { return m_i18nSettings; }
+    const KsPageSettings& getPageSettings() const { return m_pageSettings; }
+    const KsZevSettings& getZevSettings() const { return m_zevSettings; }
+    const KsUiSettings& getUiSettings() const { return m_uiSettings; }
+
+    /*! Each setter copies the whole group, writes all groups to the store, pushes
+        the document defaults and then emits the group's signal. */
+    void setGeneralSettings(const KsGeneralSettings& settings);
+    void setI18nSettings(const KsI18nSettings& settings);
+    void setPageSettings(const KsPageSettings& settings);
+    void setZevSettings(const KsZevSettings& settings);
+    void setUiSettings(const KsUiSettings& settings);
+
+    /*! Change the interface group in place, without writing or signalling; the
+        value reaches the store with the next write. setDefaultFont also hands the
+        font to KsDocument. */
+    void setLastFileDir(QString dir);
+    void setDefaultFont(QFont font);
+
+    /*! Opens the spell checkers from "i18n/dict_<locale>.aff/.dic" beside the
+        program, one per language type 0 to 8. */
+    void setupSpellCheck();
+    /*! The checker for \a type, or null when its dictionary is missing or the
+        type unknown. Owned by the manager; do not use it after destroyInstance(). */
+    Hunspell* getSpellCheckers(CvLanguage::Type type) const;
+
+    /*! "Corvanta-Folivane". */
+    QString getProgramName() const;
+
+Q_SIGNALS:
+    void sigI18nSettingsChanged();
+    void sigUiSettingsChanged();
+    void sigGeneralSettingsChanged();
+    void sigZevSettingsChanged();
+    void sigPageSettingsChanged();
+
+protected:
+    KsSettingsManager();
+    ~KsSettingsManager() override;
+
+private:
+    void read();
+    void write() const;
+    void setStatic() const;
+
+    KsGeneralSettings m_generalSettings;
+    KsI18nSettings m_i18nSettings;
+    KsPageSettings m_pageSettings;
+    KsZevSettings m_zevSettings;
+    KsUiSettings m_uiSettings;
+    QMap<CvLanguage::Type, Hunspell*> m_spellCheckers;
+
+    static KsSettingsManager* m_instance;
+};
+
+#endif

@@ -1,0 +1,8 @@
+#ifndef _KSDEFAULTPROPERTY_H
+#define _KSDEFAULTPROPERTY_H
+
+struct _KSDefaultProperty
+{
+};
+
+#endif

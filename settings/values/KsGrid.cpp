@@ -1,0 +1,3 @@
+#include "KsGrid.h"
+
+KsGrid::KsGrid() = default;

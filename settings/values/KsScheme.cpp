@@ -1,0 +1,3 @@
+#include "KsScheme.h"
+
+KsScheme::KsScheme() = default;

@@ -1,0 +1,3 @@
+#include "KsScreenDpi.h"
+
+KsScreenDpi::KsScreenDpi() = default;

@@ -1,0 +1,3 @@
+#include "KsZevImage.h"
+
+KsZevImage::KsZevImage() = default;
