@@ -16,12 +16,13 @@ class QSettings;
 class RIVUREVO211_EXPORT KsSettings : public QObject
 {
 public:
+    ~KsSettings() override = default;
+
     virtual void read(QSettings& settings) = 0;
     virtual void write(QSettings& settings) const = 0;
 
 protected:
     KsSettings() = default;
-    ~KsSettings() override = default;
 
 private:
     Q_DISABLE_COPY(KsSettings)
