@@ -29,7 +29,8 @@ KsUnit::KsUnit()
 
 KsUnit::KsUnit(Type type)
 {
-    if (!setType(type))
+    // Custom has no definition of its own to start from.
+    if (type == Custom || !setType(type))
         setType(Millimetre);
 }
 

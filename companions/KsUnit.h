@@ -22,7 +22,7 @@ public:
 
     /*! Millimetre. */
     KsUnit();
-    /*! A predefined unit; an unknown type gives millimetre. */
+    /*! A predefined unit; Custom or an unknown type gives millimetre. */
     explicit KsUnit(Type type);
     KsUnit(const KsUnit&) = default;
     KsUnit& operator=(const KsUnit&) = default;

@@ -13,7 +13,9 @@
 class QSettings;
 
 /*! The record of KsI18nSettings, stored below "/i18n". Deliberately not
-    polymorphic: it is only ever deleted through its own type. */
+    polymorphic: it is only ever deleted through its own type. A custom unit or
+    date or time format (type 10000) is stored with its definition; a stale
+    definition stays in the store and is ignored while the type is not custom. */
 class RIVUREVO211_EXPORT KsI18nSettingsData
 {
 public:
@@ -32,6 +34,20 @@ public:
     KsTimeFormat m_timeFormat;
     CvLanguage m_spellLanguage;
     bool m_spellCheckOn = true;
+
+private:
+    void readLanguage(QSettings& settings);
+    void readUnit(QSettings& settings);
+    void readDoubleFormat(QSettings& settings);
+    void readDateFormat(QSettings& settings);
+    void readTimeFormat(QSettings& settings);
+    void readSpellSettings(QSettings& settings);
+    void writeLanguage(QSettings& settings) const;
+    void writeUnit(QSettings& settings) const;
+    void writeDoubleFormat(QSettings& settings) const;
+    void writeDateFormat(QSettings& settings) const;
+    void writeTimeFormat(QSettings& settings) const;
+    void writeSpellSettings(QSettings& settings) const;
 };
 
 /*! The regional preferences: language, measurement unit, number, date and time
