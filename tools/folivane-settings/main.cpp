@@ -1,21 +1,28 @@
-// folivane-settings: shows where the preferences of Corvanta-Folivane live.
+// folivane-settings: inspect, change, reset, back up and restore the
+// preferences of Corvanta-Folivane.
 
-#include <KsSettingsManager.h>
+#include "SettingsCli.h"
 
 #include <QGuiApplication>
-#include <QSettings>
 #include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // The tool needs no window; run without a display unless one was chosen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The tool needs no window: without a display, use the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    KsSettingsManager& manager = KsSettingsManager::createInstance();
-    const QSettings store(QStringLiteral("Corvanta"), manager.getProgramName());
-    QTextStream(stdout) << store.fileName() << '\n';
-    KsSettingsManager::destroyInstance();
-    return 0;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    int rc = 0;
+    {
+        SettingsCli cli(out, err);
+        rc = cli.run(app.arguments().mid(1));
+    }
+    out.flush();
+    return rc;
 }

@@ -20,6 +20,7 @@
 #include <KsScreenDpi.h>
 #include <KsSettings.h>
 #include <KsSettingsManager.h>
+#include <KsSettingsSnapshot.h>
 #include <KsTimeFormat.h>
 #include <KsUiSettings.h>
 #include <KsUnit.h>

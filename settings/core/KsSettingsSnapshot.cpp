@@ -1,0 +1,34 @@
+#include "KsSettingsSnapshot.h"
+
+#include "KsSettings.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+// A QSettings without a file keeps everything in memory, with the types the
+// values were set with; syncing it writes nothing.
+QSettings* memoryStore()
+{
+    return new QSettings(QString(), QSettings::IniFormat);
+}
+} // namespace
+
+QVariantMap KsSettingsSnapshot::take(const KsSettings& group)
+{
+    const std::unique_ptr<QSettings> store(memoryStore());
+    group.write(*store);
+    QVariantMap values;
+    for (const QString& key : store->allKeys())
+        values.insert(key, store->value(key));
+    return values;
+}
+
+void KsSettingsSnapshot::apply(KsSettings& group, const QVariantMap& values)
+{
+    const std::unique_ptr<QSettings> store(memoryStore());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store->setValue(it.key(), it.value());
+    group.read(*store);
+}

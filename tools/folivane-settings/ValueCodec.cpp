@@ -1,0 +1,273 @@
+#include "ValueCodec.h"
+
+#include <QColor>
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSize>
+#include <QSizeF>
+#include <QStringList>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+QString doubleText(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+bool parseDouble(const QString& text, double* v)
+{
+    bool ok = false;
+    *v = text.toDouble(&ok);
+    return ok && text == text.trimmed();
+}
+
+bool parseInt(const QString& text, int* v)
+{
+    bool ok = false;
+    *v = text.toInt(&ok, 10);
+    return ok && text == text.trimmed();
+}
+
+QString colourText(const QColor& c)
+{
+    if (!c.isValid())
+        return QStringLiteral("invalid");
+    return c.alpha() == 255 ? c.name(QColor::HexRgb) : c.name(QColor::HexArgb);
+}
+} // namespace
+
+bool ValueCodec::isSupported(int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QColor:
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::QFont:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString ValueCodec::kindName(int type)
+{
+    switch (type) {
+    case QMetaType::Int: return QStringLiteral("int");
+    case QMetaType::Double: return QStringLiteral("double");
+    case QMetaType::Bool: return QStringLiteral("bool");
+    case QMetaType::QSize: return QStringLiteral("size");
+    case QMetaType::QSizeF: return QStringLiteral("sizef");
+    case QMetaType::QColor: return QStringLiteral("colour");
+    case QMetaType::QString: return QStringLiteral("text");
+    case QMetaType::QStringList: return QStringLiteral("list");
+    case QMetaType::QFont: return QStringLiteral("font");
+    case QMetaType::QByteArray: return QStringLiteral("bytes");
+    case QMetaType::QChar: return QStringLiteral("char");
+    default: return QString::fromLatin1(QMetaType::typeName(type));
+    }
+}
+
+QString ValueCodec::expectedForm(int type)
+{
+    switch (type) {
+    case QMetaType::Int: return QStringLiteral("an integer, such as 40 or -3");
+    case QMetaType::Double: return QStringLiteral("a number, such as 85 or 2.5");
+    case QMetaType::Bool: return QStringLiteral("true or false");
+    case QMetaType::QSize: return QStringLiteral("WIDTHxHEIGHT in whole numbers, such as 800x850");
+    case QMetaType::QSizeF: return QStringLiteral("WIDTHxHEIGHT, such as 96x96 or 72.5x72");
+    case QMetaType::QColor: return QStringLiteral("#rrggbb or #aarrggbb, such as #c0c0c0");
+    case QMetaType::QString: return QStringLiteral("any text");
+    case QMetaType::QStringList: return QStringLiteral("a JSON array of texts, such as [\"a\",\"b\"]");
+    case QMetaType::QFont:
+        return QStringLiteral("a font in Qt's string form, such as \"Sans Serif,10,-1,5,50,0,0,0,0,0\"");
+    case QMetaType::QByteArray: return QStringLiteral("base64 text");
+    case QMetaType::QChar: return QStringLiteral("exactly one character");
+    default: return QStringLiteral("nothing: this key cannot be set");
+    }
+}
+
+QString ValueCodec::toText(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Double: return doubleText(value.toDouble());
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+    }
+    case QMetaType::QSizeF: {
+        const QSizeF s = value.toSizeF();
+        return doubleText(s.width()) + QLatin1Char('x') + doubleText(s.height());
+    }
+    case QMetaType::QColor: return colourText(value.value<QColor>());
+    case QMetaType::QStringList:
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(value.toStringList())).toJson(QJsonDocument::Compact));
+    case QMetaType::QFont: return value.value<QFont>().toString();
+    case QMetaType::QByteArray: return QString::fromLatin1(value.toByteArray().toBase64());
+    default: return value.toString();
+    }
+}
+
+bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
+{
+    switch (type) {
+    case QMetaType::Int: {
+        int v = 0;
+        if (!parseInt(text, &v))
+            return false;
+        *value = v;
+        return true;
+    }
+    case QMetaType::Double: {
+        double v = 0.0;
+        if (!parseDouble(text, &v))
+            return false;
+        *value = v;
+        return true;
+    }
+    case QMetaType::Bool:
+        if (text != QLatin1String("true") && text != QLatin1String("false"))
+            return false;
+        *value = text == QLatin1String("true");
+        return true;
+    case QMetaType::QSize:
+    case QMetaType::QSizeF: {
+        const int x = text.indexOf(QLatin1Char('x'));
+        if (x < 0)
+            return false;
+        if (type == QMetaType::QSize) {
+            int w = 0, h = 0;
+            if (!parseInt(text.left(x), &w) || !parseInt(text.mid(x + 1), &h))
+                return false;
+            *value = QSize(w, h);
+        } else {
+            double w = 0, h = 0;
+            if (!parseDouble(text.left(x), &w) || !parseDouble(text.mid(x + 1), &h))
+                return false;
+            *value = QSizeF(w, h);
+        }
+        return true;
+    }
+    case QMetaType::QColor: {
+        static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
+        if (!hex.match(text).hasMatch())
+            return false;
+        *value = QColor(text);
+        return true;
+    }
+    case QMetaType::QString:
+        *value = text;
+        return true;
+    case QMetaType::QStringList: {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray())
+            return false;
+        return fromJson(doc.array(), type, value);
+    }
+    case QMetaType::QFont: {
+        QFont font;
+        if (text.trimmed().isEmpty() || !font.fromString(text))
+            return false;
+        *value = font;
+        return true;
+    }
+    case QMetaType::QByteArray: {
+        for (QChar c : text) {
+            if (c.unicode() > 0x7f)
+                return false;
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(
+            text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return false;
+        *value = *decoded;
+        return true;
+    }
+    case QMetaType::QChar:
+        if (text.size() != 1)
+            return false;
+        *value = text.at(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QJsonValue ValueCodec::toJson(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int: return value.toInt();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? QJsonValue(d) : QJsonValue(doubleText(d));
+    }
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::QStringList: return QJsonArray::fromStringList(value.toStringList());
+    default: return toText(value);
+    }
+}
+
+bool ValueCodec::fromJson(const QJsonValue& json, int type, QVariant* value)
+{
+    switch (type) {
+    case QMetaType::Int: {
+        const double d = json.toDouble();
+        if (!json.isDouble() || d != std::trunc(d) || d < INT_MIN || d > INT_MAX)
+            return false;
+        *value = int(d);
+        return true;
+    }
+    case QMetaType::Double:
+        if (json.isDouble()) {
+            *value = json.toDouble();
+            return true;
+        }
+        return json.isString() && fromText(json.toString(), type, value);
+    case QMetaType::Bool:
+        if (!json.isBool())
+            return false;
+        *value = json.toBool();
+        return true;
+    case QMetaType::QStringList: {
+        if (!json.isArray())
+            return false;
+        QStringList list;
+        for (const QJsonValue& item : json.toArray()) {
+            if (!item.isString())
+                return false;
+            list.append(item.toString());
+        }
+        *value = list;
+        return true;
+    }
+    default:
+        return json.isString() && fromText(json.toString(), type, value);
+    }
+}
+
+bool ValueCodec::same(const QVariant& a, const QVariant& b)
+{
+    if (a.userType() != b.userType())
+        return false;
+    if (a.userType() == QMetaType::QFont)
+        return a.value<QFont>().toString() == b.value<QFont>().toString();
+    if (a.userType() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x == y || (std::isnan(x) && std::isnan(y));
+    }
+    return a == b;
+}

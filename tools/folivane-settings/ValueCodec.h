@@ -1,0 +1,32 @@
+#ifndef VALUECODEC_H
+#define VALUECODEC_H
+
+#include <QJsonValue>
+#include <QString>
+#include <QVariant>
+
+/*! Text and JSON forms of the values the settings groups store, parsed strictly
+    for the type a key is written with. */
+class ValueCodec
+{
+public:
+    /*! A short name of the value's kind: int, double, bool, size, sizef, colour,
+        text, list, font, bytes or char. */
+    static QString kindName(int type);
+    /*! What a value of \a type must look like, for error messages. */
+    static QString expectedForm(int type);
+    /*! Whether values of \a type can be parsed at all. */
+    static bool isSupported(int type);
+
+    static QString toText(const QVariant& value);
+    /*! Parses \a text as a value of \a type; false when it does not parse. */
+    static bool fromText(const QString& text, int type, QVariant* value);
+
+    static QJsonValue toJson(const QVariant& value);
+    static bool fromJson(const QJsonValue& json, int type, QVariant* value);
+
+    /*! Whether two values of the same key are equal as stored. */
+    static bool same(const QVariant& a, const QVariant& b);
+};
+
+#endif
