@@ -8,6 +8,7 @@ packages=(
     libhunspell-dev
     # Dictionaries copied beside the programs as i18n/dict_<locale>.aff/.dic.
     hunspell-en-us hunspell-de-de hunspell-fr hunspell-it hunspell-es
+    hunspell-nl hunspell-pt-pt hunspell-sv
 )
 
 missing=()

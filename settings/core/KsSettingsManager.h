@@ -12,6 +12,7 @@
 #include <CvLanguage.h>
 
 #include <QFont>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -61,7 +62,9 @@ public:
     void setDefaultFont(QFont font);
 
     /*! Opens the spell checkers from "i18n/dict_<locale>.aff/.dic" beside the
-        program, one per language type 0 to 8. */
+        program, one per language type 0 to 8 ("dict_ja" for type 8). A repeated
+        call keeps a checker whose files are unchanged; a replaced one stays
+        alive until the manager is destroyed, so pointers handed out stay valid. */
     void setupSpellCheck();
     /*! The checker for \a type, or null when its dictionary is missing or the
         type unknown. Owned by the manager; do not use it after destroyInstance(). */
@@ -92,6 +95,11 @@ private:
     KsZevSettings m_zevSettings;
     KsUiSettings m_uiSettings;
     QMap<CvLanguage::Type, Hunspell*> m_spellCheckers;
+    // Size and time of the files each checker was built from, to tell a
+    // repeated setupSpellCheck() whether it can keep the checker.
+    QMap<CvLanguage::Type, QString> m_spellCheckerSources;
+    // Checkers replaced by a repeated setupSpellCheck(); callers may still hold them.
+    QList<Hunspell*> m_replacedSpellCheckers;
 
     static KsSettingsManager* m_instance;
 };
