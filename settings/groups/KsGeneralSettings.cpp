@@ -17,7 +17,8 @@ const char* const KsGeneralSettingsData::s_curr_date =
     "$Date: 2009-04-06 17:34:24 +0200 (lun., 06 avr. 2009) $";
 const char* const KsGeneralSettingsData::s_curr_code_name = "Vantro";
 
-#define KS_RICHTEXT_HEADER "<html><meta name=\"qrichtext\" content=\"1\" /><body style=\"font-size:10pt;\">"
+#define KS_RICHTEXT_HEADER                                                                         \
+    "<html><meta name=\"qrichtext\" content=\"1\" /><body style=\"font-size:10pt;\">"
 
 const char* const KsGeneralSettingsData::s_license_title =
     KS_RICHTEXT_HEADER
@@ -248,8 +249,10 @@ QString KsGeneralSettings::buildFormatsFilter(const QList<QByteArray>& formats)
     }
     QString filter = tr("Supported images (%1);;").arg(all, 0, blank);
     for (int i = 0; i < c_imageFormatCount; ++i) {
-        if (found[i])
-            filter += tr(c_imageFormats[i].label).arg(QLatin1String(c_imageFormats[i].pattern), 0, blank);
+        if (found[i]) {
+            const QLatin1String pattern(c_imageFormats[i].pattern);
+            filter += tr(c_imageFormats[i].label).arg(pattern, 0, blank);
+        }
     }
     filter += QLatin1String("All files (*.*)");
     return filter;

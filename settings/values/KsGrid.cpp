@@ -131,7 +131,8 @@ QPoint KsGrid::snap(QPoint p, double r, QPoint a, QPoint b) const
     const QRectF cell = QRectF(gridCell(nearest.x(), m_dx), gridCell(nearest.y(), m_dy), m_dx, m_dy)
                             .intersected(range);
     const QLineF piece = CvGeometry().clipLine(nearest, k, cell);
-    const bool secondFarther = QLineF(piece.p2(), nearest).length() > QLineF(piece.p1(), nearest).length();
-    const QPointF chosen = secondFarther ? piece.p1() : piece.p2();
+    const double toFirst = QLineF(piece.p1(), nearest).length();
+    const double toSecond = QLineF(piece.p2(), nearest).length();
+    const QPointF chosen = toSecond > toFirst ? piece.p1() : piece.p2();
     return QPoint(KsNumeric::roundToInt(chosen.x()), KsNumeric::roundToInt(chosen.y()));
 }
