@@ -35,7 +35,6 @@ std::unique_ptr<QSettings> openStore(int major = -1);
     {                                                                                              \
         RvTest::isolateEnvironment();                                                              \
         QGuiApplication app(argc, argv);                                                           \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         RvTest::isolateStore();                                                                    \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

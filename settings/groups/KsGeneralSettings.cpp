@@ -2,25 +2,258 @@
 
 #include "KsSettingsGroup_p.h"
 
+#include <CvVersion.h>
+#include <KsDocument.h>
+
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QVariant>
 
 const char* const KsGeneralSettingsData::s_program_name = "Corvanta-Folivane";
+const char* const KsGeneralSettingsData::s_curr_package = "4.3";
+const char* const KsGeneralSettingsData::s_curr_build = "$Revision: 7633 $";
+const char* const KsGeneralSettingsData::s_curr_date =
+    "$Date: 2009-04-06 17:34:24 +0200 (lun., 06 avr. 2009) $";
+const char* const KsGeneralSettingsData::s_curr_code_name = "Vantro";
 
-KsGeneralSettingsData::KsGeneralSettingsData() = default;
+#define KS_RICHTEXT_HEADER                                                                         \
+    "<html><meta name=\"qrichtext\" content=\"1\" /><body style=\"font-size:10pt;\">"
+
+const char* const KsGeneralSettingsData::s_license_title =
+    KS_RICHTEXT_HEADER
+    "<p style=\"font-family:Arial;font-size:17pt;\"><nobr>%1 %2</nobr></p>"
+    "</body></html>";
+
+const char* const KsGeneralSettingsData::s_copyright_beg =
+    KS_RICHTEXT_HEADER
+    "<p style=\"font-family:Arial;font-size:8pt;\">"
+    "Copyright (C) 2002-2009 Corvanta Software GmbH.<br />"
+    "All rights reserved.<br />"
+    "<br />"
+    "Corvanta Software GmbH<br />"
+    "Musterallee 17<br />"
+    "99999 Beispielstadt<br />"
+    "<a href=\"https://www.corvanta.example/\">www.corvanta.example</a>"
+    "</p>";
+
+const char* const KsGeneralSettingsData::s_copyright_version =
+    "<p style=\"font-family:Arial;font-size:8pt;\">"
+    "Package: %1<br />Version: %2<br />Build: %3<br />Date: %4"
+    "</p>";
+
+const char* const KsGeneralSettingsData::s_copyright_end = "</body></html>";
+
+const char* const KsGeneralSettingsData::s_disclaimer =
+    KS_RICHTEXT_HEADER
+    "<p style=\"font-family:Arial;font-size:10pt\">This copy of the program is licensed to:</p>"
+    "<p align=\"center\" style=\"font-family:Arial;font-size:10pt;\"><b><nobr>%1</nobr></b></p>"
+    "<p align=\"justify\" style=\"font-family:Arial;font-size:10pt;\">"
+    "The program may be used only under the terms of the licence agreement between the "
+    "licensee named above and Corvanta Software GmbH. It may not be copied, passed on, "
+    "rented or changed except as that agreement allows."
+    "</p>"
+    "<p align=\"justify\" style=\"font-family:Arial;font-size:10pt;\">"
+    "The program is provided as it is. Corvanta Software GmbH gives no warranty that it "
+    "is free of errors or fit for a particular purpose, and is liable for damages caused "
+    "by its use only where the law requires it. Results taken from the program must be "
+    "checked before they are relied on."
+    "</p>"
+    "</body></html>";
+
+#undef KS_RICHTEXT_HEADER
+
+namespace {
+// Stored keys below the settings root, each named once for read and write.
+const QString c_keyGeneral = QStringLiteral("/general");
+const QString c_keyStateDpi = QStringLiteral("/state_dpi");
+const QString c_keyUserDpi = QStringLiteral("/user_dpi");
+const QString c_keyGrid = QStringLiteral("/grid");
+const QString c_keyGridOn = QStringLiteral("/on");
+const QString c_keyGridVisible = QStringLiteral("/visible");
+const QString c_keyGridDx = QStringLiteral("/dx");
+const QString c_keyGridDy = QStringLiteral("/dy");
+const QString c_keyZevImage = QStringLiteral("/zev_image");
+const QString c_keyZevImageDpi = QStringLiteral("/dpi");
+const QString c_keyZevImageJpgQuality = QStringLiteral("/jpg_quality");
+const QString c_keyColorScheme = QStringLiteral("/color_scheme");
+
+// The image formats offered in file dialogs, in the order they are listed.
+struct ImageFormat
+{
+    const char* name;
+    const char* pattern;
+    const char* label;
+};
+
+const ImageFormat c_imageFormats[] = {
+    {"jpeg", "*.jpg *.jpeg", QT_TRANSLATE_NOOP("KsGeneralSettings", "JPG (%1);;")},
+    {"bmp", "*.bmp", QT_TRANSLATE_NOOP("KsGeneralSettings", "Windows Bitmap (%1);;")},
+    {"png", "*.png", QT_TRANSLATE_NOOP("KsGeneralSettings", "PNG (%1);;")},
+    {"gif", "*.gif", QT_TRANSLATE_NOOP("KsGeneralSettings", "GIF (%1);;")},
+    {"tiff", "*.tif *.tiff", QT_TRANSLATE_NOOP("KsGeneralSettings", "TIFF (%1);;")},
+    {"mng", "*.mng", QT_TRANSLATE_NOOP("KsGeneralSettings", "MNG (%1);;")},
+    {"xpm", "*.xpm", QT_TRANSLATE_NOOP("KsGeneralSettings", "XPM (%1);;")},
+};
+constexpr int c_imageFormatCount = int(sizeof(c_imageFormats) / sizeof(c_imageFormats[0]));
+
+// A captured run of digits as an int; 0 when it does not fit.
+int capturedNumber(const QRegularExpressionMatch& match, int group)
+{
+    bool ok = false;
+    const int value = match.captured(group).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+} // namespace
+
+KsGeneralSettingsData::KsGeneralSettingsData()
+    : m_grid(true, 40, 40, false)
+    , m_screenDpi(KsScreenDpi::System)
+    , m_zevImage(150, 85.0)
+{
+    CvVersion version = KsDocument::getCurrentVersion();
+    version.setPackage(QString::fromLatin1(s_curr_package));
+    version.setBuildNr(buildNumberFromKeyword(QString::fromLatin1(s_curr_build)));
+    version.setDate(dateFromKeyword(QString::fromLatin1(s_curr_date)));
+    version.setCodeName(QString::fromLatin1(s_curr_code_name));
+    KsDocument::setCurrentVersion(version);
+}
+
 KsGeneralSettingsData::KsGeneralSettingsData(const KsGeneralSettingsData&) = default;
 KsGeneralSettingsData& KsGeneralSettingsData::operator=(const KsGeneralSettingsData&) = default;
 KsGeneralSettingsData::~KsGeneralSettingsData() = default;
 
+int KsGeneralSettingsData::buildNumberFromKeyword(const QString& keyword)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\$Revision: (\\d+) \\$"));
+    const QRegularExpressionMatch match = pattern.match(keyword);
+    return match.hasMatch() ? capturedNumber(match, 1) : 0;
+}
+
+QDate KsGeneralSettingsData::dateFromKeyword(const QString& keyword)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\$Date: (\\d+)\\D(\\d+)\\D(\\d+) "));
+    const QRegularExpressionMatch match = pattern.match(keyword);
+    if (!match.hasMatch())
+        return QDate::currentDate();
+    return QDate(capturedNumber(match, 1), capturedNumber(match, 2), capturedNumber(match, 3));
+}
+
 void KsGeneralSettingsData::read(QSettings& settings)
 {
-    settings.beginGroup(QStringLiteral("/general"));
+    settings.beginGroup(c_keyGeneral);
+    // setType first: for System it asks the desktop, for User it takes the
+    // user resolution, which setUserDpi then replaces.
+    m_screenDpi.setType(
+        KsScreenDpi::Type(settings.value(c_keyStateDpi, int(m_screenDpi.getType())).toInt()));
+    m_screenDpi.setUserDpi(settings.value(c_keyUserDpi, m_screenDpi.getUserDpi()).toSizeF());
+
+    settings.beginGroup(c_keyGrid);
+    // Built whole: KsGrid::setVisible would also switch the grid on.
+    m_grid = KsGrid(settings.value(c_keyGridOn, m_grid.isActive()).toBool(),
+                    settings.value(c_keyGridDx, m_grid.getDx()).toInt(),
+                    settings.value(c_keyGridDy, m_grid.getDy()).toInt(),
+                    settings.value(c_keyGridVisible, m_grid.isVisible()).toBool());
+    settings.endGroup();
+
+    settings.beginGroup(c_keyZevImage);
+    m_zevImage.setDpi(settings.value(c_keyZevImageDpi, m_zevImage.getDpi()).toInt());
+    m_zevImage.setJpgQuality(
+        settings.value(c_keyZevImageJpgQuality, m_zevImage.getJpgQuality()).toDouble());
+    settings.endGroup();
+
+    m_scheme.setType(
+        KsScheme::Type(settings.value(c_keyColorScheme, int(m_scheme.getType())).toInt()));
     settings.endGroup();
 }
 
 void KsGeneralSettingsData::write(QSettings& settings) const
 {
-    settings.beginGroup(QStringLiteral("/general"));
+    settings.beginGroup(c_keyGeneral);
+    settings.setValue(c_keyStateDpi, QVariant(int(m_screenDpi.getType())));
+    settings.setValue(c_keyUserDpi, QVariant(m_screenDpi.getUserDpi()));
+
+    settings.beginGroup(c_keyGrid);
+    settings.setValue(c_keyGridOn, QVariant(m_grid.isActive()));
+    settings.setValue(c_keyGridVisible, QVariant(m_grid.isVisible()));
+    settings.setValue(c_keyGridDx, QVariant(m_grid.getDx()));
+    settings.setValue(c_keyGridDy, QVariant(m_grid.getDy()));
+    settings.endGroup();
+
+    settings.beginGroup(c_keyZevImage);
+    settings.setValue(c_keyZevImageDpi, QVariant(m_zevImage.getDpi()));
+    settings.setValue(c_keyZevImageJpgQuality, QVariant(m_zevImage.getJpgQuality()));
+    settings.endGroup();
+
+    settings.setValue(c_keyColorScheme, QVariant(int(m_scheme.getType())));
     settings.endGroup();
 }
 
 KS_SETTINGS_GROUP_IMPL(KsGeneralSettings, KsGeneralSettingsData)
+
+const char* KsGeneralSettings::getProgramName() const
+{
+    return KsGeneralSettingsData::s_program_name;
+}
+
+QString KsGeneralSettings::getLicenseTitle() const
+{
+    return QString::fromLatin1(KsGeneralSettingsData::s_license_title);
+}
+
+QString KsGeneralSettings::getCopyrightLesser() const
+{
+    return QString::fromLatin1(KsGeneralSettingsData::s_copyright_beg)
+        + QString::fromLatin1(KsGeneralSettingsData::s_copyright_end);
+}
+
+QString KsGeneralSettings::getCopyrightComplete() const
+{
+    const CvVersion version = KsDocument::getCurrentVersion();
+    const QLatin1Char blank(' ');
+    const QString paragraph = QString::fromLatin1(KsGeneralSettingsData::s_copyright_version)
+                                  .arg(version.getPackage(), 0, blank)
+                                  .arg(version.getVersionToString(), 0, blank)
+                                  .arg(version.getBuildNr(), 0, 10, blank)
+                                  .arg(version.getDate().toString(Qt::TextDate), 0, blank);
+    return QString::fromLatin1(KsGeneralSettingsData::s_copyright_beg) + paragraph
+        + QString::fromLatin1(KsGeneralSettingsData::s_copyright_end);
+}
+
+QString KsGeneralSettings::getDisclaimer() const
+{
+    return QString::fromLatin1(KsGeneralSettingsData::s_disclaimer);
+}
+
+const QString KsGeneralSettings::getFormatsFilter() const
+{
+    return buildFormatsFilter(QImageReader::supportedImageFormats());
+}
+
+QString KsGeneralSettings::buildFormatsFilter(const QList<QByteArray>& formats)
+{
+    bool found[c_imageFormatCount] = {};
+    for (const QByteArray& format : formats) {
+        const QString name = QString::fromLatin1(format).toLower();
+        for (int i = 0; i < c_imageFormatCount; ++i) {
+            if (name == QLatin1String(c_imageFormats[i].name))
+                found[i] = true;
+        }
+    }
+
+    const QLatin1Char blank(' ');
+    QString all;
+    for (int i = 0; i < c_imageFormatCount; ++i) {
+        if (found[i])
+            all += QLatin1String(c_imageFormats[i].pattern) + blank;
+    }
+    QString filter = tr("Supported images (%1);;").arg(all, 0, blank);
+    for (int i = 0; i < c_imageFormatCount; ++i) {
+        if (found[i]) {
+            const QLatin1String pattern(c_imageFormats[i].pattern);
+            filter += tr(c_imageFormats[i].label).arg(pattern, 0, blank);
+        }
+    }
+    filter += QLatin1String("All files (*.*)");
+    return filter;
+}

@@ -1,3 +1,138 @@
 #include "KsGrid.h"
 
+#include "KsNumeric_p.h"
+
+#include <CvGeometry.h>
+
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// The nearest multiple of d, halves up, with the quotient truncated towards
+// zero (so coordinates just below zero go to 0 as well). Worked out in 64 bits:
+// value + d / 2 and the multiple may both lie outside the int range.
+qint64 gridValue(qint64 value, int d)
+{
+    return qint64(d) * ((value + d / 2) / d);
+}
+
+double gridValue(double value, int d)
+{
+    return double(d) * std::trunc((value + double(d / 2)) / double(d));
+}
+
+qint64 snap1(bool active, int d, qint64 lower, qint64 upper, qint64 value, qint64 extent)
+{
+    const qint64 s = active && d > 0 ? gridValue(value, d) : value;
+    const qint64 t = std::min(upper - extent, s);
+    return std::max(lower, t);
+}
+
+double snap1(bool active, int d, double lower, double upper, double value, double extent)
+{
+    const double s = active && d > 0 ? gridValue(value, d) : value;
+    // Written out so that a NaN keeps s in the first step and gives lower in the second.
+    const double limit = upper - extent;
+    const double t = limit < s ? limit : s;
+    return lower < t ? t : lower;
+}
+
+int alignLength(int length, int d)
+{
+    if (d <= 0)
+        return length;
+    const qint64 steps = KsNumeric::roundToInt(double(length) / double(d));
+    const int aligned = KsNumeric::clampToInt(steps * d);
+    return aligned < d ? d : aligned;
+}
+
+int gridCell(double coordinate, int d)
+{
+    const int whole = KsNumeric::truncToInt(coordinate);
+    return d * (whole / d);
+}
+} // namespace
+
 KsGrid::KsGrid() = default;
+
+KsGrid::KsGrid(bool active, int dx, int dy, bool visible)
+    : m_active(active)
+    , m_visible(visible)
+    , m_dx(dx)
+    , m_dy(dy)
+{
+}
+
+void KsGrid::setVisible(bool visible)
+{
+    m_visible = visible;
+    m_active = true;
+}
+
+double KsGrid::snapX(double lower, double upper, double value, double extent) const
+{
+    return snap1(m_active, m_dx, lower, upper, value, extent);
+}
+
+double KsGrid::snapY(double lower, double upper, double value, double extent) const
+{
+    return snap1(m_active, m_dy, lower, upper, value, extent);
+}
+
+int KsGrid::snapX(int lower, int upper, int value, int extent) const
+{
+    return KsNumeric::clampToInt(snap1(m_active, m_dx, qint64(lower), qint64(upper), qint64(value),
+                                       qint64(extent)));
+}
+
+int KsGrid::snapY(int lower, int upper, int value, int extent) const
+{
+    return KsNumeric::clampToInt(snap1(m_active, m_dy, qint64(lower), qint64(upper), qint64(value),
+                                       qint64(extent)));
+}
+
+QSize KsGrid::align(const QSize& size) const
+{
+    return QSize(alignLength(size.width(), m_dx), alignLength(size.height(), m_dy));
+}
+
+QRect KsGrid::align(const QRect& bounds, const QRect& rect) const
+{
+    // Inclusive edges, as QRect::width() counts them, but without its int overflow.
+    const qint64 width = qint64(rect.right()) - rect.left() + 1;
+    const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
+    // The exclusive edge of bounds, so that rect may end flush with bounds.right().
+    const qint64 boundsEndX = qint64(bounds.right()) + 1;
+    const qint64 boundsEndY = qint64(bounds.bottom()) + 1;
+    const qint64 left = KsNumeric::clampToInt(
+        snap1(m_active, m_dx, qint64(bounds.left()), boundsEndX, qint64(rect.left()), width));
+    const qint64 top = KsNumeric::clampToInt(
+        snap1(m_active, m_dy, qint64(bounds.top()), boundsEndY, qint64(rect.top()), height));
+    return QRect(QPoint(int(left), int(top)),
+                 QPoint(KsNumeric::clampToInt(left + width - 1),
+                        KsNumeric::clampToInt(top + height - 1)));
+}
+
+QPoint KsGrid::snap(QPoint p, double r, QPoint a, QPoint b) const
+{
+    if (m_dx <= 0 || m_dy <= 0)
+        return p;
+    const double k = KsNumeric::divide(1.0, r);
+
+    const QRectF range = QRectF(QPointF(a), QSizeF(double(p.x()) - a.x(), double(p.y()) - a.y()))
+                             .normalized();
+    const QLineF path = CvGeometry().clipLine(QPointF(p), k, range);
+    const QPointF nearest = CvGeometry().nearestPointToPointSegment(QPointF(b), path);
+
+    const QRectF cell = QRectF(gridCell(nearest.x(), m_dx), gridCell(nearest.y(), m_dy), m_dx, m_dy)
+                            .intersected(range);
+    const QLineF piece = CvGeometry().clipLine(nearest, k, cell);
+    const double toFirst = QLineF(piece.p1(), nearest).length();
+    const double toSecond = QLineF(piece.p2(), nearest).length();
+    const QPointF chosen = toSecond > toFirst ? piece.p1() : piece.p2();
+    return QPoint(KsNumeric::roundToInt(chosen.x()), KsNumeric::roundToInt(chosen.y()));
+}

@@ -2,11 +2,53 @@
 #define KSGRID_H
 
 #include "rivurevo211_export.h"
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
+/*! The editing grid of the report pages; snaps positions, sizes and rectangles
+    to it. A spacing of zero or less leaves its axis unsnapped. */
 class RIVUREVO211_EXPORT KsGrid
 {
 public:
+    /*! Active, not visible, spacing 40 by 40. */
     KsGrid();
+    /*! Note the order: active, dx, dy, visible. */
+    KsGrid(bool active, int dx, int dy, bool visible);
+
+    bool isActive() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+    bool isVisible() const { return m_visible; }
+    /*! Also switches snapping on, whatever \a visible is. */
+    void setVisible(bool visible);
+    int getDx() const { return m_dx; }
+    void setDx(int dx) { m_dx = dx; }
+    int getDy() const { return m_dy; }
+    void setDy(int dy) { m_dy = dy; }
+
+    /*! \a value snapped to the nearest grid line (while active) and then kept
+        within lower .. upper - extent; when that range is empty the result is lower. */
+    double snapX(double lower, double upper, double value, double extent) const;
+    double snapY(double lower, double upper, double value, double extent) const;
+    int snapX(int lower, int upper, int value, int extent) const;
+    int snapY(int lower, int upper, int value, int extent) const;
+
+    /*! \a size rounded to whole grid steps, never below one step; ignores the active flag. */
+    QSize align(const QSize& size) const;
+    /*! \a rect, unchanged in size, moved to a snapped position that fits inside
+        \a bounds (flush with its right and bottom edges at most). */
+    QRect align(const QRect& bounds, const QRect& rect) const;
+
+    /*! Snaps point \a p, which moves along the line of parameter 1 / \a r away
+        from the fixed corner \a a, to where that line crosses the grid cell
+        nearest to \a b. Ignores the active flag. */
+    QPoint snap(QPoint p, double r, QPoint a, QPoint b) const;
+
+private:
+    bool m_active = true;
+    bool m_visible = false;
+    int m_dx = 40;
+    int m_dy = 40;
 };
 
 #endif

@@ -1,3 +1,8 @@
 #include "KsScheme.h"
 
-KsScheme::KsScheme() = default;
+KsScheme::KsScheme(Type type)
+    : m_type(type)
+{
+}
+
+KsScheme::~KsScheme() = default;

@@ -3,10 +3,25 @@
 
 #include "rivurevo211_export.h"
 
+/*! The colour scheme of the application's display, named by a number. The
+    library only keeps and stores it; what a scheme looks like is up to the
+    application. */
 class RIVUREVO211_EXPORT KsScheme
 {
 public:
-    KsScheme();
+    /*! Any int is a valid scheme number; 0 is the default. */
+    enum Type : int {};
+
+    KsScheme(Type type = Type(0));
+    KsScheme(const KsScheme& other) = default;
+    KsScheme& operator=(const KsScheme& other) = default;
+    virtual ~KsScheme();
+
+    Type getType() const { return m_type; }
+    void setType(Type type) { m_type = type; }
+
+private:
+    Type m_type;
 };
 
 #endif

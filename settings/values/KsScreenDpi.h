@@ -2,11 +2,65 @@
 #define KSSCREENDPI_H
 
 #include "rivurevo211_export.h"
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
 
+/*! The screen resolution at which documents are shown, and the conversion
+    between document units (KsDocument::getDocumentDpi() per inch) and pixels. */
 class RIVUREVO211_EXPORT KsScreenDpi
 {
 public:
-    KsScreenDpi();
+    /*! Where the effective resolution comes from. Any other value is kept as it
+        is and behaves like Standard. */
+    enum Type : int {
+        Standard = 0, //!< 72 by 72
+        System = 1,   //!< the desktop's logical resolution, read when the type is set
+        User = 2      //!< the user resolution
+    };
+
+    /*! User resolution 72 by 72, then setType(type). */
+    KsScreenDpi(Type type = System);
+    KsScreenDpi(const KsScreenDpi& other) = default;
+    KsScreenDpi& operator=(const KsScreenDpi& other) = default;
+    virtual ~KsScreenDpi();
+
+    Type getType() const { return m_type; }
+    /*! Stores the type and recomputes the effective resolution; System asks the
+        primary screen now (72 by 72 without a GUI application or screen). */
+    void setType(Type type);
+
+    /*! The effective resolution in dots per inch, used by every conversion. */
+    QSizeF getDpi() const { return m_dpi; }
+    double getDpiWidth() const { return m_dpi.width(); }
+    double getDpiHeight() const { return m_dpi.height(); }
+
+    QSizeF getUserDpi() const { return m_userDpi; }
+    /*! These change the user resolution; while the type is User the effective
+        resolution follows at once. */
+    void setUserDpi(QSizeF dpi);
+    void setUserDpiWidth(double width);
+    void setUserDpiHeight(double height);
+
+    /*! Screen pixels per document unit, formed anew on every call. */
+    double unit2PixelW() const;
+    double unit2PixelH() const;
+
+    QPointF unit2Pixel(const QPoint& point) const;
+    QSizeF unit2Pixel(const QSize& size) const;
+    /*! Measured with QRect's inclusive edges; not normalised. */
+    QRectF unit2Pixel(const QRect& rect) const;
+    QPointF pixel2Unit(const QPointF& point) const;
+    QSizeF pixel2Unit(const QSizeF& size) const;
+    QRectF pixel2Unit(const QRectF& rect) const;
+
+private:
+    Type m_type = System;
+    QSizeF m_dpi;
+    QSizeF m_userDpi;
 };
 
 #endif
