@@ -12,6 +12,7 @@ class tst_folivanesettings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void showEmptyStore();
@@ -38,18 +39,31 @@ private:
         QString out;
         QString err;
     };
-    Result run(const QStringList& args, const QString& store = QString());
+    // Runs the tool on the test's store; by default a copy of it that has no
+    // dictionaries beside it, which starts much faster.
+    Result run(const QStringList& args, const QString& store = QString(),
+               bool withDictionaries = false);
     QString storeFile(const QString& store = QString()) const;
     QByteArray storeBytes(const QString& store = QString()) const;
 
+    QTemporaryDir m_toolDir;
+    QString m_plainTool;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_store;
 };
 
-tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, const QString& store)
+void tst_folivanesettings::initTestCase()
+{
+    QVERIFY(m_toolDir.isValid());
+    m_plainTool = m_toolDir.filePath(QStringLiteral("folivane-settings"));
+    QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_SETTINGS), m_plainTool));
+}
+
+tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, const QString& store,
+                                                       bool withDictionaries)
 {
     QProcess p;
-    p.setProgram(QStringLiteral(FOLIVANE_SETTINGS));
+    p.setProgram(withDictionaries ? QStringLiteral(FOLIVANE_SETTINGS) : m_plainTool);
     p.setArguments(QStringList{QStringLiteral("--store"), store.isEmpty() ? m_store : store} + args);
     p.start();
     if (!p.waitForFinished(60000))
@@ -341,12 +355,12 @@ void tst_folivanesettings::badImportChangesNothing()
 
 void tst_folivanesettings::dictionaries()
 {
-    const Result r = run({QStringLiteral("dictionaries")});
+    const Result r = run({QStringLiteral("dictionaries")}, QString(), true);
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 9);
     QVERIFY(lines.at(8).contains(QStringLiteral("dict_ja.aff")));
-    const Result json = run({QStringLiteral("--json"), QStringLiteral("dictionaries")});
+    const Result json = run({QStringLiteral("--json"), QStringLiteral("dictionaries")}, QString(), true);
     const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8()).array();
     QCOMPARE(list.size(), 9);
     for (int t = 0; t < 9; ++t) {
@@ -364,12 +378,13 @@ void tst_folivanesettings::spell()
     if (!QFile::exists(aff))
         QSKIP("No English dictionary beside the tool (install hunspell-en-us and rebuild)");
     const Result r = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("hello"),
-                          QStringLiteral("wrold")});
+                          QStringLiteral("wrold")},
+                           QString(), true);
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.contains(QStringLiteral("hello: correct\n")), qPrintable(r.out));
     QVERIFY2(r.out.contains(QStringLiteral("wrold: misspelt; suggestions: ")), qPrintable(r.out));
     QVERIFY(r.out.contains(QStringLiteral("world")));
-    QCOMPARE(run({QStringLiteral("spell"), QStringLiteral("english"), QStringLiteral("hello")}).out,
+    QCOMPARE(run({QStringLiteral("spell"), QStringLiteral("english"), QStringLiteral("hello")}, QString(), true).out,
              QStringLiteral("hello: correct\n"));
 }
 
