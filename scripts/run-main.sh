@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the library and its command-line tool, then shows the stored preferences.
+# Builds the library and its command-line tool, then shows the stored preferences
+# (or runs the tool with the arguments given, e.g. "bash scripts/run-main.sh dictionaries").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target folivane-settings
+if [ $# -eq 0 ]; then set -- show; fi
 ./build/bin/folivane-settings "$@"

@@ -8,8 +8,22 @@
 
 #include <cstdio>
 
+namespace {
+QtMessageHandler g_defaultHandler = nullptr;
+
+// Errors are one line on stderr; Qt's note about a missing runtime folder
+// (common when the tool runs from a service or a container) is not one of ours.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    g_defaultHandler(type, context, message);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    g_defaultHandler = qInstallMessageHandler(messageHandler);
     // The tool needs no window: without a display, use the offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
