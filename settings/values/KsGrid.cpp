@@ -13,23 +13,10 @@
 
 namespace {
 // The nearest multiple of d, halves up, with the quotient truncated towards
-// zero (so coordinates just below zero go to 0 as well). Worked out in 64 bits:
-// value + d / 2 and the multiple may both lie outside the int range.
-qint64 gridValue(qint64 value, int d)
-{
-    return qint64(d) * ((value + d / 2) / d);
-}
-
+// zero (so coordinates just below zero go to 0 as well).
 double gridValue(double value, int d)
 {
-    return double(d) * std::trunc((value + double(d / 2)) / double(d));
-}
-
-qint64 snap1(bool active, int d, qint64 lower, qint64 upper, qint64 value, qint64 extent)
-{
-    const qint64 s = active && d > 0 ? gridValue(value, d) : value;
-    const qint64 t = std::min(upper - extent, s);
-    return std::max(lower, t);
+    return double(d) * KsNumeric::truncate((value + double(d / 2)) / double(d));
 }
 
 double snap1(bool active, int d, double lower, double upper, double value, double extent)
@@ -83,18 +70,6 @@ double KsGrid::snapY(double lower, double upper, double value, double extent) co
     return snap1(m_active, m_dy, lower, upper, value, extent);
 }
 
-int KsGrid::snapX(int lower, int upper, int value, int extent) const
-{
-    return KsNumeric::clampToInt(snap1(m_active, m_dx, qint64(lower), qint64(upper), qint64(value),
-                                       qint64(extent)));
-}
-
-int KsGrid::snapY(int lower, int upper, int value, int extent) const
-{
-    return KsNumeric::clampToInt(snap1(m_active, m_dy, qint64(lower), qint64(upper), qint64(value),
-                                       qint64(extent)));
-}
-
 QSize KsGrid::align(const QSize& size) const
 {
     return QSize(alignLength(size.width(), m_dx), alignLength(size.height(), m_dy));
@@ -108,10 +83,8 @@ QRect KsGrid::align(const QRect& bounds, const QRect& rect) const
     // The exclusive edge of bounds, so that rect may end flush with bounds.right().
     const qint64 boundsEndX = qint64(bounds.right()) + 1;
     const qint64 boundsEndY = qint64(bounds.bottom()) + 1;
-    const qint64 left = KsNumeric::clampToInt(
-        snap1(m_active, m_dx, qint64(bounds.left()), boundsEndX, qint64(rect.left()), width));
-    const qint64 top = KsNumeric::clampToInt(
-        snap1(m_active, m_dy, qint64(bounds.top()), boundsEndY, qint64(rect.top()), height));
+    const qint64 left = clamp(snapWide(m_active, m_dx, bounds.left(), boundsEndX, rect.left(), width));
+    const qint64 top = clamp(snapWide(m_active, m_dy, bounds.top(), boundsEndY, rect.top(), height));
     return QRect(QPoint(int(left), int(top)),
                  QPoint(KsNumeric::clampToInt(left + width - 1),
                         KsNumeric::clampToInt(top + height - 1)));

@@ -6,6 +6,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
+#include <limits>
+
 /*! The editing grid of the report pages; snaps positions, sizes and rectangles
     to it. A spacing of zero or less leaves its axis unsnapped. */
 class RIVUREVO211_EXPORT KsGrid
@@ -30,8 +33,14 @@ public:
         within lower .. upper - extent; when that range is empty the result is lower. */
     double snapX(double lower, double upper, double value, double extent) const;
     double snapY(double lower, double upper, double value, double extent) const;
-    int snapX(int lower, int upper, int value, int extent) const;
-    int snapY(int lower, int upper, int value, int extent) const;
+    int snapX(int lower, int upper, int value, int extent) const
+    {
+        return clamp(snapWide(m_active, m_dx, lower, upper, value, extent));
+    }
+    int snapY(int lower, int upper, int value, int extent) const
+    {
+        return clamp(snapWide(m_active, m_dy, lower, upper, value, extent));
+    }
 
     /*! \a size rounded to whole grid steps, never below one step; ignores the active flag. */
     QSize align(const QSize& size) const;
@@ -45,6 +54,29 @@ public:
     QPoint snap(QPoint p, double r, QPoint a, QPoint b) const;
 
 private:
+    // Inline: the integer snaps run on every mouse move, and a call into the
+    // library would cost as much as the arithmetic. Worked out in 64 bits,
+    // since value + d / 2, upper - extent and the grid multiple may all leave
+    // the range of int.
+    static qint64 snapWide(bool active, int d, qint64 lower, qint64 upper, qint64 value,
+                           qint64 extent)
+    {
+        qint64 s = value;
+        if (active && d > 0) {
+            const qint64 sum = value + d / 2;
+            // A 32-bit division is several times cheaper than a 64-bit one.
+            s = sum >= std::numeric_limits<int>::min() && sum <= std::numeric_limits<int>::max()
+                ? qint64(d) * (int(sum) / d)
+                : qint64(d) * (sum / d);
+        }
+        return std::max(lower, std::min(upper - extent, s));
+    }
+    static int clamp(qint64 v)
+    {
+        return int(std::min<qint64>(std::max<qint64>(v, std::numeric_limits<int>::min()),
+                                    std::numeric_limits<int>::max()));
+    }
+
     bool m_active = true;
     bool m_visible = false;
     int m_dx = 40;

@@ -26,23 +26,30 @@ inline int clampToInt(qint64 value)
 }
 
 /*! Qt's qRound rule (halves go up, also below zero), but NaN gives 0 and values
-    beyond the range of int give the nearest bound instead of overflowing. */
+    beyond the range of int give the nearest bound instead of overflowing.
+    Works with plain conversions: std::trunc is a library call on baseline x86-64,
+    and this sits on the editing hot paths. */
 inline int roundToInt(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= c_intMax)
-        return std::numeric_limits<int>::max();
-    if (value <= c_intMin)
-        return std::numeric_limits<int>::min();
-    double r;
     if (value >= 0.0) {
-        r = std::trunc(value + 0.5);
-    } else {
-        const double k = std::trunc(value - 1.0);
-        r = std::trunc(value - k + 0.5) + k;
+        // value + 0.5 stays below INT_MAX + 1, so the conversion is defined.
+        return value < c_intMax ? int(value + 0.5) : std::numeric_limits<int>::max();
     }
-    return int(std::min(std::max(r, c_intMin), c_intMax));
+    if (!(value > c_intMin))
+        return std::isnan(value) ? 0 : std::numeric_limits<int>::min();
+    // qRound for negative values, in 64 bits: k = int(value - 1) may lie just
+    // below the range of int.
+    const qint64 k = qint64(value - 1.0);
+    return clampToInt(qint64(value - double(k) + 0.5) + k);
+}
+
+/*! \a value with its fraction dropped (towards zero), as a double; NaN and
+    infinities come back as they are. */
+inline double truncate(double value)
+{
+    // Doubles of 2^52 and more have no fraction; below that int64 holds them.
+    constexpr double c_noFraction = 4503599627370496.0;
+    return std::fabs(value) < c_noFraction ? double(qint64(value)) : value;
 }
 
 /*! The integer part (towards zero); NaN gives 0, values beyond int the nearest bound. */
