@@ -6,6 +6,8 @@ packages=(
     build-essential cmake pkg-config
     qtbase5-dev
     libhunspell-dev
+    # A font for the example dialog's screenshots on the offscreen platform.
+    fonts-dejavu-core
     # Dictionaries copied beside the programs as i18n/dict_<locale>.aff/.dic.
     hunspell-en-us hunspell-de-de hunspell-fr hunspell-it hunspell-es
     hunspell-nl hunspell-pt-pt hunspell-sv

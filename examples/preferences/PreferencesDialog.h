@@ -1,0 +1,44 @@
+#ifndef PREFERENCESDIALOG_H
+#define PREFERENCESDIALOG_H
+
+#include <QDialog>
+#include <QList>
+
+class KsSettingsManager;
+class PreferencesPage;
+class QDialogButtonBox;
+class QLabel;
+class QTabWidget;
+
+/*! The preferences of Corvanta-Folivane, one tab per settings group. Each tab
+    edits a copy of its group; Apply and OK hand back the copies that differ
+    from the manager's groups, and only while no entry is refused. Any number
+    of dialogs may be open on one manager: each follows the manager's signals.
+    The manager must outlive the dialog. */
+class PreferencesDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PreferencesDialog(KsSettingsManager& manager, QWidget* parent = nullptr);
+
+    /*! Hands every changed group to the manager, in tab order. Returns false,
+        changing nothing, while an entry is refused. */
+    bool apply();
+    bool hasErrors() const;
+    bool isModified() const;
+
+    /*! OK: applies, and closes the dialog unless an entry is refused. */
+    void accept() override;
+    /*! Cancel: drops the edits and closes the dialog. */
+    void reject() override;
+
+private:
+    void updateButtons();
+
+    QTabWidget* m_tabs;
+    QLabel* m_status;
+    QDialogButtonBox* m_buttons;
+    QList<PreferencesPage*> m_pages;
+};
+
+#endif
