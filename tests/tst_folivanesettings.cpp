@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <KsStoreEncoding.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,6 +194,7 @@ void tst_folivanesettings::setThenGet()
     QCOMPARE(get.out, value + QLatin1Char('\n'));
 
     QSettings s(storeFile(), QSettings::IniFormat);
+    KsStoreEncoding::apply(s);
     const QVariant v = s.value(QStringLiteral("version_4/settings/") + key);
     QVERIFY2(v.isValid(), qPrintable(key));
     if (stored.userType() == QMetaType::QFont)
@@ -294,6 +297,7 @@ void tst_folivanesettings::reset()
     QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/use_big_icons")}).out, QStringLiteral("false\n"));
     // Defaults are written, and a reset interface group shows its tool bars.
     QSettings s(storeFile(), QSettings::IniFormat);
+    KsStoreEncoding::apply(s);
     QCOMPARE(s.value(QStringLiteral("version_4/settings/general/grid/dx")).toInt(), 40);
     QCOMPARE(s.value(QStringLiteral("version_4/settings/ui/show_text_toolbar")).toBool(), true);
 }
