@@ -177,7 +177,7 @@ void tst_folivanesettings::setThenGet_data()
     QTest::newRow("list") << "ui/recent_file" << "[\"/a/one.rep\",\"/b/two.rep\"]"
                           << QVariant(QStringList{QStringLiteral("/a/one.rep"), QStringLiteral("/b/two.rep")});
     QTest::newRow("font") << "ui/default_font" << "Serif,12,-1,5,75,1,0,0,0,0"
-                          << QVariant(QFont(QStringLiteral("Serif"), 12, 75, true));
+                          << QVariant(QFont(QStringLiteral("Serif"), 12, QFont::Bold, true));
     QTest::newRow("char") << "i18n/double_format/thousand" << "'" << QVariant(QChar(QLatin1Char('\'')));
 }
 
