@@ -12,11 +12,15 @@ class QSettings;
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #define KS_TR_UTF8_FUNCTIONS
 #else
+// Leaves the access private, as Q_OBJECT does.
 #define KS_TR_UTF8_FUNCTIONS                                                                       \
+public:                                                                                            \
     static inline QString trUtf8(const char* s, const char* c = nullptr, int n = -1)               \
     {                                                                                              \
         return tr(s, c, n);                                                                        \
-    }
+    }                                                                                              \
+                                                                                                   \
+private:
 #endif
 
 /*! The contract of a settings group: a QObject that owns one data record and
