@@ -178,6 +178,22 @@ void tst_folivanesettings::setThenGet_data()
                           << QVariant(QStringList{QStringLiteral("/a/one.rep"), QStringLiteral("/b/two.rep")});
     QTest::newRow("font") << "ui/default_font" << "Serif,12,-1,5,75,1,0,0,0,0"
                           << QVariant(QFont(QStringLiteral("Serif"), 12, QFont::Bold, true));
+    // The same text on Qt 5 and Qt 6 builds, weights on Qt 5's scale.
+    QFont light(QStringLiteral("F\u00f6nt Sans"));
+    light.setPointSizeF(10.5);
+    light.setWeight(QFont::Light);
+    light.setUnderline(true);
+    light.setStrikeOut(true);
+    light.setFixedPitch(true);
+    QTest::newRow("font, light") << "ui/default_font" << "F\u00f6nt Sans,10.5,-1,5,25,0,1,1,1,0"
+                                 << QVariant(light);
+    QFont black(QStringLiteral("Mono"));
+    black.setPixelSize(14);
+    black.setStyleHint(QFont::TypeWriter);
+    black.setWeight(QFont::Black);
+    black.setItalic(true);
+    QTest::newRow("font, black in pixels") << "ui/default_font" << "Mono,-1,14,2,87,1,0,0,0,0"
+                                           << QVariant(black);
     QTest::newRow("char") << "i18n/double_format/thousand" << "'" << QVariant(QChar(QLatin1Char('\'')));
 }
 
