@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qtbase5-dev
+    # The Qt 6 build (RIVUREVO_QT_MAJOR=6); Qt Test and the offscreen platform come with it.
+    qt6-base-dev qt6-base-dev-tools
     libhunspell-dev
     # Dictionaries copied beside the programs as i18n/dict_<locale>.aff/.dic.
     hunspell-en-us hunspell-de-de hunspell-fr hunspell-it hunspell-es
