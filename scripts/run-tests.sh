@@ -24,7 +24,7 @@ for major in $majors; do
     for other in $majors; do
         [ "$other" = "$major" ] || peer="$PWD/$prefix-qt$other/tests/bin/store-roundtrip"
     done
-    echo "== Tests of the Qt $major build${peer:+ (with the other build's store-roundtrip)}"
+    echo "== Tests of the Qt $major build${peer:+, stores checked against $peer}"
     RIVUREVO_PEER_STORE_ROUNDTRIP="$peer" \
         ctest --test-dir "$prefix-qt$major" --output-on-failure -j"$(nproc)" || status=1
 done
