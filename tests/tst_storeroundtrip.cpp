@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <KsDocument.h>
 #include <KsStoreEncoding.h>
 
 #include <QProcess>
@@ -108,8 +109,10 @@ void tst_storeroundtrip::changedValueIsReported()
         QSettings store(dir.filePath(QStringLiteral("store/Corvanta/Corvanta-Folivane.conf")),
                         QSettings::IniFormat);
         KsStoreEncoding::apply(store);
-        QVERIFY(store.contains(QStringLiteral("version_4/settings/ui/last_image_dir")));
-        store.setValue(QStringLiteral("version_4/settings/ui/last_image_dir"), QStringLiteral("/srv"));
+        const QString key = QStringLiteral("version_%1/settings/ui/last_image_dir")
+                                .arg(KsDocument::getCurrentVersion().getMajor());
+        QVERIFY(store.contains(key));
+        store.setValue(key, QStringLiteral("/srv"));
         store.setValue(QStringLiteral("version_3/settings/ui/last_file_dir"), QStringLiteral("/alt"));
     }
     const Result r = run(m_own, {QStringLiteral("read"), dir.path()});

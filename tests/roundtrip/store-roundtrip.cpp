@@ -12,7 +12,6 @@
 // Exit codes: 0 done or identical, 1 a difference (each printed), 2 usage or a
 // broken fixture.
 
-#include <KsDocument.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 #include <KsStoreEncoding.h>
