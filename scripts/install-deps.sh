@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qtbase5-dev
+    # The Qt 6 build (RIVUREVO_QT_MAJOR=6); Qt Test and the offscreen platform come with it.
+    qt6-base-dev qt6-base-dev-tools
     libhunspell-dev
     # A font for the example dialog's screenshots on the offscreen platform.
     fonts-dejavu-core

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# RIVUREVO_QT_MAJOR=6 builds against Qt 6.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    ${RIVUREVO_QT_MAJOR:+-DRIVUREVO_QT_MAJOR="$RIVUREVO_QT_MAJOR"} >/dev/null
 cmake --build build -j"$(nproc)" --target folivane-settings
 if [ $# -eq 0 ]; then set -- show; fi
 ./build/bin/folivane-settings "$@"

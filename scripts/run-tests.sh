@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the whole test suite.
+# Builds everything with warnings as errors, against Qt 5 and against Qt 6, and
+# runs the whole test suite of each build. Each build's tests also hand a store
+# to the other build's store-roundtrip, which must read it back identically.
+#
+#   RIVUREVO_QT_MAJOR   the Qt major versions to build, "5 6" unless set ("5" or "6")
+#   BUILD_DIR           where the builds go, with -qt5 or -qt6 added (build-tests)
+#   arguments           passed on to cmake
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BUILD_DIR:-build-tests}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DRIVUREVO_WERROR=ON "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+majors=${RIVUREVO_QT_MAJOR:-5 6}
+prefix=${BUILD_DIR:-build-tests}
+
+for major in $majors; do
+    cmake -S . -B "$prefix-qt$major" -DCMAKE_BUILD_TYPE=Debug -DRIVUREVO_WERROR=ON \
+        -DRIVUREVO_QT_MAJOR="$major" "$@" >/dev/null
+    cmake --build "$prefix-qt$major" -j"$(nproc)"
+done
+
+status=0
+for major in $majors; do
+    peer=""
+    for other in $majors; do
+        [ "$other" = "$major" ] || peer="$PWD/$prefix-qt$other/tests/bin/store-roundtrip"
+    done
+    echo "== Tests of the Qt $major build${peer:+, stores checked against $peer}"
+    RIVUREVO_PEER_STORE_ROUNDTRIP="$peer" \
+        ctest --test-dir "$prefix-qt$major" --output-on-failure -j"$(nproc)" || status=1
+done
+exit "$status"

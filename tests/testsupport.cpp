@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <KsDocument.h>
+#include <KsStoreEncoding.h>
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,7 @@ std::unique_ptr<QSettings> openStore(int major)
     if (major < 0)
         major = KsDocument::getCurrentVersion().getMajor();
     auto s = std::make_unique<QSettings>(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane"));
+    KsStoreEncoding::apply(*s);
     s->beginGroup(QStringLiteral("version_%1").arg(major));
     s->beginGroup(QStringLiteral("settings"));
     return s;

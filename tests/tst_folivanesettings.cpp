@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <KsStoreEncoding.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,7 +177,23 @@ void tst_folivanesettings::setThenGet_data()
     QTest::newRow("list") << "ui/recent_file" << "[\"/a/one.rep\",\"/b/two.rep\"]"
                           << QVariant(QStringList{QStringLiteral("/a/one.rep"), QStringLiteral("/b/two.rep")});
     QTest::newRow("font") << "ui/default_font" << "Serif,12,-1,5,75,1,0,0,0,0"
-                          << QVariant(QFont(QStringLiteral("Serif"), 12, 75, true));
+                          << QVariant(QFont(QStringLiteral("Serif"), 12, QFont::Bold, true));
+    // The same text on Qt 5 and Qt 6 builds, weights on Qt 5's scale.
+    QFont light(QStringLiteral("F\u00f6nt Sans"));
+    light.setPointSizeF(10.5);
+    light.setWeight(QFont::Light);
+    light.setUnderline(true);
+    light.setStrikeOut(true);
+    light.setFixedPitch(true);
+    QTest::newRow("font, light") << "ui/default_font" << "F\u00f6nt Sans,10.5,-1,5,25,0,1,1,1,0"
+                                 << QVariant(light);
+    QFont black(QStringLiteral("Mono"));
+    black.setPixelSize(14);
+    black.setStyleHint(QFont::TypeWriter);
+    black.setWeight(QFont::Black);
+    black.setItalic(true);
+    QTest::newRow("font, black in pixels") << "ui/default_font" << "Mono,-1,14,2,87,1,0,0,0,0"
+                                           << QVariant(black);
     QTest::newRow("char") << "i18n/double_format/thousand" << "'" << QVariant(QChar(QLatin1Char('\'')));
 }
 
@@ -192,6 +210,7 @@ void tst_folivanesettings::setThenGet()
     QCOMPARE(get.out, value + QLatin1Char('\n'));
 
     QSettings s(storeFile(), QSettings::IniFormat);
+    KsStoreEncoding::apply(s);
     const QVariant v = s.value(QStringLiteral("version_4/settings/") + key);
     QVERIFY2(v.isValid(), qPrintable(key));
     if (stored.userType() == QMetaType::QFont)
@@ -294,6 +313,7 @@ void tst_folivanesettings::reset()
     QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/use_big_icons")}).out, QStringLiteral("false\n"));
     // Defaults are written, and a reset interface group shows its tool bars.
     QSettings s(storeFile(), QSettings::IniFormat);
+    KsStoreEncoding::apply(s);
     QCOMPARE(s.value(QStringLiteral("version_4/settings/general/grid/dx")).toInt(), 40);
     QCOMPARE(s.value(QStringLiteral("version_4/settings/ui/show_text_toolbar")).toBool(), true);
 }

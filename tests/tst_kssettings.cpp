@@ -3,10 +3,12 @@
 #include <KsGeneralSettings.h>
 #include <KsI18nSettings.h>
 #include <KsPageSettings.h>
+#include <KsSettingsManager.h>
 #include <KsUiSettings.h>
 #include <KsZevSettings.h>
 
 #include <QSettings>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void writeStaysInSubGroup();
     void emptyStoreReadIsStable_data();
     void emptyStoreReadIsStable();
+    void trUtf8_data();
+    void trUtf8();
 };
 
 namespace {
@@ -94,6 +98,51 @@ QVariantMap snapshot(const KsSettings& group)
     for (const QString& key : scratch.allKeys())
         values.insert(key, scratch.value(key));
     return values;
+}
+// Answers every lookup with what it was asked, so a test sees the context.
+class EchoTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* comment,
+                      int n) const override
+    {
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(QString::fromLatin1(context), QString::fromUtf8(source), QString::fromUtf8(comment))
+            .arg(n);
+    }
+};
+
+using TrFunction = QString (*)(const char* source, const char* comment, int n);
+
+// trUtf8 in the forms callers write: source only, with a comment, with a count.
+template <class T>
+QString callTrUtf8(const char* source, const char* comment, int n)
+{
+    // On Qt 5 these are Q_OBJECT's own, which Qt marks deprecated.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    if (!comment)
+        return T::trUtf8(source);
+    if (n == -1)
+        return T::trUtf8(source, comment);
+    return T::trUtf8(source, comment, n);
+    QT_WARNING_POP
+}
+
+TrFunction trUtf8Of(const QByteArray& name)
+{
+    if (name == "KsGeneralSettings")
+        return &callTrUtf8<KsGeneralSettings>;
+    if (name == "KsI18nSettings")
+        return &callTrUtf8<KsI18nSettings>;
+    if (name == "KsPageSettings")
+        return &callTrUtf8<KsPageSettings>;
+    if (name == "KsUiSettings")
+        return &callTrUtf8<KsUiSettings>;
+    if (name == "KsZevSettings")
+        return &callTrUtf8<KsZevSettings>;
+    return &callTrUtf8<KsSettingsManager>;
 }
 } // namespace
 
@@ -228,6 +277,29 @@ void tst_kssettings::emptyStoreReadIsStable()
         g->read(*s);
     }
     QCOMPARE(snapshot(*g), once);
+}
+
+void tst_kssettings::trUtf8_data()
+{
+    addGroupRows();
+    QTest::newRow("KsSettingsManager") << QByteArray("KsSettingsManager");
+}
+
+void tst_kssettings::trUtf8()
+{
+    QFETCH(QByteArray, group);
+    const TrFunction trUtf8 = trUtf8Of(group);
+    const char* source = "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9d\x84\x9e"; // "Grüße 𝄞" in UTF-8
+    const QString decoded = QString::fromUtf8(source);
+    QCOMPARE(trUtf8(source, nullptr, -1), decoded);
+
+    EchoTranslator echo;
+    QVERIFY(QCoreApplication::installTranslator(&echo));
+    const QString context = QString::fromLatin1(group);
+    QCOMPARE(trUtf8(source, nullptr, -1), QStringLiteral("%1|%2||-1").arg(context, decoded));
+    QCOMPARE(trUtf8(source, "menu", -1), QStringLiteral("%1|%2|menu|-1").arg(context, decoded));
+    QCOMPARE(trUtf8(source, "menu", 3), QStringLiteral("%1|%2|menu|3").arg(context, decoded));
+    QCoreApplication::removeTranslator(&echo);
 }
 
 RV_TEST_MAIN(tst_kssettings)

@@ -419,22 +419,27 @@ void tst_kszevsettings::randomPortLeavesSharedGeneratorsAlone()
 
     std::srand(1234);
     const int stdExpected[] = {std::rand(), std::rand()};
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 no longer has qsrand/qrand; its global generator cannot be seeded.
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     qsrand(1234);
     const int qExpected[] = {qrand(), qrand()};
+    qsrand(1234);
+    const int qFirst = qrand();
+#endif
 
     std::srand(1234);
-    qsrand(1234);
     const int stdFirst = std::rand();
-    const int qFirst = qrand();
     for (int i = 0; i < 50; ++i)
         zev.getRandomPort();
     QCOMPARE(std::rand(), stdExpected[1]);
+    QCOMPARE(stdFirst, stdExpected[0]);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCOMPARE(qrand(), qExpected[1]);
     QT_WARNING_POP
-    QCOMPARE(stdFirst, stdExpected[0]);
     QCOMPARE(qFirst, qExpected[0]);
+#endif
 }
 
 void tst_kszevsettings::arguments_data()

@@ -6,6 +6,23 @@
 
 class QSettings;
 
+/*! Put after Q_OBJECT: declares the static trUtf8(source, comment, n), which
+    translates like tr() and is meant for UTF-8 source texts. Qt 5's Q_OBJECT
+    declares it itself (deprecated there); Qt 6's no longer does. */
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#define KS_TR_UTF8_FUNCTIONS
+#else
+// Leaves the access private, as Q_OBJECT does.
+#define KS_TR_UTF8_FUNCTIONS                                                                       \
+public:                                                                                            \
+    static inline QString trUtf8(const char* s, const char* c = nullptr, int n = -1)               \
+    {                                                                                              \
+        return tr(s, c, n);                                                                        \
+    }                                                                                              \
+                                                                                                   \
+private:
+#endif
+
 /*! The contract of a settings group: a QObject that owns one data record and
     loads it from, and saves it to, a QSettings store.
 

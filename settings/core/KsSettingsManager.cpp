@@ -1,5 +1,7 @@
 #include "KsSettingsManager.h"
 
+#include "KsStoreEncoding.h"
+
 #include <KsDocument.h>
 
 #include <hunspell/hunspell.hxx>
@@ -24,6 +26,7 @@ public:
         : m_settings(QStringLiteral("Corvanta"),
                      QString::fromLatin1(KsGeneralSettingsData::s_program_name))
     {
+        KsStoreEncoding::apply(m_settings);
         m_settings.beginGroup(
             QStringLiteral("/version_%1").arg(KsDocument::getCurrentVersion().getMajor()));
         m_settings.beginGroup(QStringLiteral("/settings"));

@@ -6,6 +6,7 @@
 #include "KsGeneralSettings.h"
 #include "KsI18nSettings.h"
 #include "KsPageSettings.h"
+#include "KsSettings.h" // KS_TR_UTF8_FUNCTIONS
 #include "KsUiSettings.h"
 #include "KsZevSettings.h"
 
@@ -33,6 +34,7 @@ class Hunspell;
 class RIVUREVO211_EXPORT KsSettingsManager : public QObject
 {
     Q_OBJECT
+    KS_TR_UTF8_FUNCTIONS
 public:
     /*! The manager, created (and read from the store) on the first call. */
     static KsSettingsManager& createInstance();

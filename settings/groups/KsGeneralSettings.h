@@ -64,6 +64,7 @@ private:
 class RIVUREVO211_EXPORT KsGeneralSettings : public KsSettings
 {
     Q_OBJECT
+    KS_TR_UTF8_FUNCTIONS
 public:
     KsGeneralSettings();
     KsGeneralSettings(const KsGeneralSettings& other);

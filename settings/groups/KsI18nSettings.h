@@ -55,6 +55,7 @@ private:
 class RIVUREVO211_EXPORT KsI18nSettings : public KsSettings
 {
     Q_OBJECT
+    KS_TR_UTF8_FUNCTIONS
 public:
     KsI18nSettings();
     KsI18nSettings(const KsI18nSettings& other);

@@ -42,6 +42,7 @@ private:
 class RIVUREVO211_EXPORT KsPageSettings : public KsSettings
 {
     Q_OBJECT
+    KS_TR_UTF8_FUNCTIONS
 public:
     KsPageSettings();
     KsPageSettings(const KsPageSettings& other);

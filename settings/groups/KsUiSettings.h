@@ -54,6 +54,7 @@ public:
 class RIVUREVO211_EXPORT KsUiSettings : public KsSettings
 {
     Q_OBJECT
+    KS_TR_UTF8_FUNCTIONS
 public:
     KsUiSettings();
     KsUiSettings(const KsUiSettings& other);

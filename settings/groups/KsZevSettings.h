@@ -38,6 +38,7 @@ public:
 class RIVUREVO211_EXPORT KsZevSettings : public KsSettings
 {
     Q_OBJECT
+    KS_TR_UTF8_FUNCTIONS
 public:
     KsZevSettings();
     KsZevSettings(const KsZevSettings& other);

@@ -8,6 +8,7 @@
 #include <KsGeneralSettings.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
+#include <KsStoreEncoding.h>
 
 #include <hunspell/hunspell.hxx>
 
@@ -178,7 +179,8 @@ SettingsGroupAccess* SettingsCli::group(const QString& name) const
 
 bool SettingsCli::isStored(const QString& key) const
 {
-    const QSettings store(organisation(), application());
+    QSettings store(organisation(), application());
+    KsStoreEncoding::apply(store);
     return store.contains(settingsRoot() + QLatin1Char('/') + key);
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 
 namespace {
@@ -31,6 +32,53 @@ bool parseInt(const QString& text, int* v)
     bool ok = false;
     *v = text.toInt(&ok, 10);
     return ok && text == text.trimmed();
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+// Qt 5's weight (0 to 99) of the named weight nearest to a Qt 6 weight (1 to 1000).
+int qt5Weight(int weight)
+{
+    static const int named[][2] = {
+        {QFont::Thin, 0},    {QFont::ExtraLight, 12}, {QFont::Light, 25},
+        {QFont::Normal, 50}, {QFont::Medium, 57},     {QFont::DemiBold, 63},
+        {QFont::Bold, 75},   {QFont::ExtraBold, 81},  {QFont::Black, 87},
+    };
+    int best = named[0][1];
+    int bestDistance = INT_MAX;
+    for (const auto& n : named) {
+        const int distance = std::abs(n[0] - weight);
+        if (distance < bestDistance) {
+            best = n[1];
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+#endif
+
+// Qt 5's string form on both builds: ten fields (an eleventh for a style
+// name), the weight on Qt 5's scale. Qt 6 reads it as well, while Qt 5 refuses
+// the longer form of Qt 6's toString().
+QString fontText(const QFont& f)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    return f.toString();
+#else
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    QStringList fields{f.family(),
+                       QString::number(f.pointSizeF()),
+                       QString::number(f.pixelSize()),
+                       QString::number(int(f.styleHint())),
+                       QString::number(qt5Weight(f.weight())),
+                       QString::number(int(f.style())),
+                       flag(f.underline()),
+                       flag(f.strikeOut()),
+                       flag(f.fixedPitch()),
+                       flag(false)};
+    if (!f.styleName().isEmpty())
+        fields.append(f.styleName());
+    return fields.join(QLatin1Char(','));
+#endif
 }
 
 QString colourText(const QColor& c)
@@ -75,7 +123,7 @@ QString ValueCodec::kindName(int type)
     case QMetaType::QFont: return QStringLiteral("font");
     case QMetaType::QByteArray: return QStringLiteral("bytes");
     case QMetaType::QChar: return QStringLiteral("char");
-    default: return QString::fromLatin1(QMetaType::typeName(type));
+    default: return QString::fromLatin1(QMetaType(type).name());
     }
 }
 
@@ -115,7 +163,7 @@ QString ValueCodec::toText(const QVariant& value)
     case QMetaType::QStringList:
         return QString::fromUtf8(
             QJsonDocument(QJsonArray::fromStringList(value.toStringList())).toJson(QJsonDocument::Compact));
-    case QMetaType::QFont: return value.value<QFont>().toString();
+    case QMetaType::QFont: return fontText(value.value<QFont>());
     case QMetaType::QByteArray: return QString::fromLatin1(value.toByteArray().toBase64());
     default: return value.toString();
     }

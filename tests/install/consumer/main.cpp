@@ -21,6 +21,7 @@
 #include <KsSettings.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
+#include <KsStoreEncoding.h>
 #include <KsTimeFormat.h>
 #include <KsUiSettings.h>
 #include <KsUnit.h>
