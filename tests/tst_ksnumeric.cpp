@@ -30,7 +30,8 @@ void tst_ksnumeric::roundToInt_data()
     QTest::newRow("negative half goes up") << -2.5 << -2;
     QTest::newRow("negative beyond half") << -2.6 << -3;
     QTest::newRow("minus a half") << -0.5 << 0;
-    QTest::newRow("qRound's sum rounding") << 0.49999999999999994 << qRound(0.49999999999999994);
+    // As qRound: 0.49999999999999994 + 0.5 rounds to 1.0 in double arithmetic.
+    QTest::newRow("qRound's sum rounding") << 0.49999999999999994 << 1;
     QTest::newRow("just below int max") << 2147483646.6 << max;
     QTest::newRow("int max") << double(max) << max;
     QTest::newRow("beyond int max") << 1e12 << max;
@@ -48,9 +49,12 @@ void tst_ksnumeric::roundToInt()
     QFETCH(double, value);
     QFETCH(int, expected);
     QCOMPARE(KsNumeric::roundToInt(value), expected);
-    // Wherever qRound is defined, the result is qRound's.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Wherever Qt 5's qRound is defined, the result is qRound's. (Qt 6 rounds
+    // negative halves away from zero; the rule kept here is Qt 5's.)
     if (std::isfinite(value) && std::fabs(value) < 2147483646.0)
         QCOMPARE(KsNumeric::roundToInt(value), qRound(value));
+#endif
 }
 
 void tst_ksnumeric::truncate_data()
