@@ -1,14 +1,15 @@
 #include "KsDateFormat.h"
 
+#include "KsFormatTable_p.h"
+
 namespace {
-const char* const kFormats[] = {"yyyy-MM-dd", "dd.MM.yyyy", "dd/MM/yyyy", "MM/dd/yyyy",
-                                "d MMMM yyyy"};
-constexpr int kFormatCount = int(sizeof(kFormats) / sizeof(kFormats[0]));
+const char* const kFormats[] = {"yyyy-MM-dd", "dd.MM.yyyy", "dd/MM/yyyy", "MM/dd/yyyy", "d MMMM yyyy"};
+const KsFormatTable kTable(kFormats);
 } // namespace
 
 KsDateFormat::KsDateFormat()
+    : KsDateFormat(Iso)
 {
-    setType(Iso);
 }
 
 KsDateFormat::KsDateFormat(Type type)
@@ -19,34 +20,10 @@ KsDateFormat::KsDateFormat(Type type)
 
 KsDateFormat::~KsDateFormat() = default;
 
-bool KsDateFormat::isPredefinedType(int type)
-{
-    return type >= 0 && type < kFormatCount;
-}
-
-QString KsDateFormat::predefinedFormat(Type type)
-{
-    return isPredefinedType(type) ? QString::fromLatin1(kFormats[type]) : QString();
-}
-
-bool KsDateFormat::setType(Type type)
-{
-    if (type == Custom) {
-        m_type = Custom;
-        return true;
-    }
-    if (!isPredefinedType(type))
-        return false;
-    m_type = type;
-    m_format = predefinedFormat(type);
-    return true;
-}
-
+bool KsDateFormat::isPredefinedType(int type) { return kTable.isPredefined(type); }
+QString KsDateFormat::predefinedFormat(Type type) { return kTable.text(type); }
+bool KsDateFormat::setType(Type type) { return kTable.setType(type, &m_type, &m_format); }
 bool KsDateFormat::setCustom(const QString& format)
 {
-    if (format.isEmpty())
-        return false;
-    m_type = Custom;
-    m_format = format;
-    return true;
+    return KsFormatTable::setCustom(format, &m_type, &m_format);
 }

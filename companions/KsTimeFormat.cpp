@@ -1,13 +1,15 @@
 #include "KsTimeFormat.h"
 
+#include "KsFormatTable_p.h"
+
 namespace {
 const char* const kFormats[] = {"HH:mm", "HH:mm:ss", "h:mm AP", "h:mm:ss AP"};
-constexpr int kFormatCount = int(sizeof(kFormats) / sizeof(kFormats[0]));
+const KsFormatTable kTable(kFormats);
 } // namespace
 
 KsTimeFormat::KsTimeFormat()
+    : KsTimeFormat(HourMinute)
 {
-    setType(HourMinute);
 }
 
 KsTimeFormat::KsTimeFormat(Type type)
@@ -18,34 +20,10 @@ KsTimeFormat::KsTimeFormat(Type type)
 
 KsTimeFormat::~KsTimeFormat() = default;
 
-bool KsTimeFormat::isPredefinedType(int type)
-{
-    return type >= 0 && type < kFormatCount;
-}
-
-QString KsTimeFormat::predefinedFormat(Type type)
-{
-    return isPredefinedType(type) ? QString::fromLatin1(kFormats[type]) : QString();
-}
-
-bool KsTimeFormat::setType(Type type)
-{
-    if (type == Custom) {
-        m_type = Custom;
-        return true;
-    }
-    if (!isPredefinedType(type))
-        return false;
-    m_type = type;
-    m_format = predefinedFormat(type);
-    return true;
-}
-
+bool KsTimeFormat::isPredefinedType(int type) { return kTable.isPredefined(type); }
+QString KsTimeFormat::predefinedFormat(Type type) { return kTable.text(type); }
+bool KsTimeFormat::setType(Type type) { return kTable.setType(type, &m_type, &m_format); }
 bool KsTimeFormat::setCustom(const QString& format)
 {
-    if (format.isEmpty())
-        return false;
-    m_type = Custom;
-    m_format = format;
-    return true;
+    return KsFormatTable::setCustom(format, &m_type, &m_format);
 }
