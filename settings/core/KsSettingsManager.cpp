@@ -248,7 +248,7 @@ void KsSettingsManager::write() const
 {
     // Every group writes, in this order, into memory; only what differs from
     // what the store held goes to it.
-    QSettings scratch(QString(), QSettings::IniFormat);
+    QSettings scratch(KsSettingsStore::memoryFile(), QSettings::IniFormat);
     const KsSettings* const order[] = {&m_uiSettings, &m_pageSettings, &m_zevSettings,
                                        &m_i18nSettings, &m_generalSettings};
     for (const KsSettings* group : order)

@@ -699,6 +699,11 @@ QString KsSettingsStore::keptName() const
                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
+QString KsSettingsStore::memoryFile()
+{
+    return QStringLiteral("/dev/null/rivurevo-memory.ini");
+}
+
 QStringList KsSettingsStore::fallbackFiles(const QString& organisation, const QString& application)
 {
     const QString appFile = organisation + QLatin1Char('/') + application + QStringLiteral(".conf");

@@ -61,6 +61,13 @@ public:
     /*! Whether a value QSettings would decode from \a text (unescaped) is safe. */
     static bool isSafeValueText(const QString& text);
 
+    /*! A file name for a QSettings that keeps its values in memory, with their
+        types. (An empty name, the usual way, makes QSettings take and drop a
+        lock file ".lock" in the current folder on every sync: a process killed
+        then leaves it behind, and the next sync there waits 30 s for it.) Here
+        the sync fails at once on a folder that cannot exist. */
+    static QString memoryFile();
+
     /*! The organisation file and the system files QSettings reads as fallbacks. */
     static QStringList fallbackFiles(const QString& organisation, const QString& application);
 
