@@ -1,5 +1,6 @@
 #include "KsSettingsStore_p.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextCodec>
+#include <QTimeZone>
 #include <QtEndian>
 
 #include <utility>
@@ -299,6 +301,19 @@ public:
         }
         if (m_version >= QDataStream::Qt_4_2 && !skip(1)) // the null flag
             return false;
+        if (type == QMetaType::User) {
+            // Qt writes the two types Qt 4 lacked by name; others of the kind
+            // belong to an application and cannot be checked.
+            QByteArray name;
+            if (!bytes(&name))
+                return false;
+            if (qstrcmp(name.constData(), "QUuid") == 0)
+                type = QMetaType::QUuid;
+            else if (qstrcmp(name.constData(), "QPolygonF") == 0)
+                type = QMetaType::QPolygonF;
+            else
+                return false;
+        }
         return value(type, depth);
     }
 
@@ -341,10 +356,16 @@ private:
         }
         return skip(bytes);
     }
-    bool bytes()
+    bool bytes(QByteArray* data = nullptr)
     {
         quint32 n = 0;
-        return u32(n) && (n == 0xffffffffu || skip(n));
+        if (!u32(n))
+            return false;
+        if (n == 0xffffffffu)
+            return true;
+        if (data && n <= m_left)
+            *data = QByteArray(reinterpret_cast<const char*>(m_data), int(n));
+        return skip(n);
     }
     // A count followed by that many elements: Qt reserves room for the count
     // before it reads them, so the elements must really be there.
@@ -360,7 +381,13 @@ private:
         }
         return true;
     }
-    bool color() { return skip(11); } // spec, alpha, red, green, blue, pad
+    // Spec, alpha, red, green, blue, pad. Qt takes the spec as it comes; one
+    // outside the enumeration makes every later copy of the colour undefined.
+    bool color()
+    {
+        quint8 spec = 0;
+        return u8(spec) && spec <= QColor::ExtendedRgb && skip(10);
+    }
     bool brush()
     {
         quint8 style = 0;
@@ -386,7 +413,9 @@ private:
             if (!string(&id) || !skip(4) || !string() || !string() || !skip(4) || !string())
                 return false;
         }
-        return isZoneName(id);
+        // Qt keeps a date-time in an unknown zone with a null zone, and ends
+        // the process when it writes it back (QSettings rewrites every value).
+        return isZoneName(id) && QTimeZone::isTimeZoneIdAvailable(id.toUtf8());
     }
     // The zone is looked up as a file below the system's zone folder.
     static bool isZoneName(const QString& id)
@@ -405,6 +434,8 @@ private:
         }
         return true;
     }
+    // A time spec outside Qt's, or a zone Qt cannot build, gives a date-time
+    // that ends the process when QSettings writes it back.
     bool dateTime()
     {
         if (!skip(m_version < QDataStream::Qt_5_0 ? 8 : 12)) // date and time
@@ -412,13 +443,23 @@ private:
         quint8 spec = 0;
         if (!u8(spec))
             return false;
-        if (m_version >= QDataStream::Qt_5_2) {
-            if (spec == Qt::OffsetFromUTC)
-                return skip(4);
-            if (spec == Qt::TimeZone)
-                return timeZone();
+        if (m_version < QDataStream::Qt_5_2) {
+            // Qt 4's own numbering: local (unknown, standard, daylight), UTC,
+            // offset; its "time zone" (4) is read without a zone.
+            const qint8 old = qint8(spec);
+            return old >= -1 && old <= 3;
         }
-        return true;
+        switch (spec) {
+        case Qt::LocalTime:
+        case Qt::UTC:
+            return true;
+        case Qt::OffsetFromUTC:
+            return skip(4);
+        case Qt::TimeZone:
+            return timeZone();
+        default:
+            return false;
+        }
     }
 
     bool value(quint32 type, int depth)
@@ -521,6 +562,31 @@ private:
     int m_version;
 };
 
+// The text of a file that began with a UTF-8 byte order mark, without it and
+// in ASCII: QSettings reads such a file as UTF-8, reports the mark as a line it
+// cannot parse, and writes it back without the mark but in UTF-8, which the
+// next read takes for Latin-1. Escaped as QSettings escapes (a hex digit after
+// an escape is escaped too), values read the same. Keys are plain ASCII here.
+QByteArray withoutByteOrderMark(const QByteArray& text)
+{
+    const QString decoded = QString::fromUtf8(text.constData() + 3, text.size() - 3);
+    QByteArray out;
+    out.reserve(text.size());
+    bool escapeHexDigit = false;
+    for (const QChar c : decoded) {
+        const ushort u = c.unicode();
+        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (u >= 0x80 || (escapeHexDigit && hexDigit)) {
+            out += "\\x" + QByteArray::number(u, 16);
+            escapeHexDigit = true;
+        } else {
+            out += char(u);
+            escapeHexDigit = false;
+        }
+    }
+    return out;
+}
+
 QString uniqueName(const QString& base)
 {
     if (!QFileInfo::exists(base))
@@ -564,7 +630,9 @@ KsSettingsStore::Scan KsSettingsStore::scan(const QByteArray& text)
     Scan result;
     std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
     std::vector<int> closes;               // where a section header lacks its ']'
-    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const bool byteOrderMark = text.startsWith("\xef\xbb\xbf");
+    result.formatError = byteOrderMark;
+    int dataPos = byteOrderMark ? 3 : 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
@@ -607,6 +675,8 @@ KsSettingsStore::Scan KsSettingsStore::scan(const QByteArray& text)
         }
     }
     result.mended += text.mid(pos);
+    if (byteOrderMark)
+        result.mended = withoutByteOrderMark(result.mended);
     return result;
 }
 
