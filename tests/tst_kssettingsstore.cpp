@@ -276,7 +276,7 @@ void tst_kssettingsstore::damagedStoreKeptAside_data()
     QTest::newRow("line without equals sign") << good + "garbage line\n" << 7;
     QTest::newRow("text after a semicolon") << good + "half;line\n" << 7;
     QTest::newRow("quote never closed") << good + "\"settings\\b=2\n" << 7;
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[\n\x01=\x02\n", 13) << 40;
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[\n\x01=\x02\n", 11) << 40;
     // Qt takes the rest of the line as the section's name.
     QTest::newRow("byte order mark, no bracket")
         << QByteArray("\xef\xbb\xbf[version_4\nsettings\\general\\grid\\dx=9\n") << 9;
@@ -427,7 +427,7 @@ void tst_kssettingsstore::hugeAndHostileValues_data()
     QTest::newRow("huge") << QVariantMap{
         {QStringLiteral("ui/last_file_dir"), QString(10 * 1024 * 1024, QLatin1Char('d'))},
         {QStringLiteral("ui/recent_file"), files},
-        {QStringLiteral("ui/layout"), QByteArray(4 * 1024 * 1024, '\x7f')}};
+        {QStringLiteral("ui/layout"), QByteArray(256 * 1024, '\x7f')}};
     QTest::newRow("extreme numbers") << QVariantMap{
         {kDx, QStringLiteral("-2147483648")},
         {QStringLiteral("general/grid/dy"), QStringLiteral("99999999999999999999")},

@@ -55,22 +55,23 @@ int traits(char c)
 bool readIniLine(const QByteArray& data, int& dataPos, int& lineStart, int& lineLen, int& equalsPos)
 {
     const int dataLen = data.size();
+    const char* const d = data.constData();
     bool inQuotes = false;
     equalsPos = -1;
     lineStart = dataPos;
-    while (lineStart < dataLen && (traits(data.at(lineStart)) & Space))
+    while (lineStart < dataLen && (traits(d[lineStart]) & Space))
         ++lineStart;
 
     int i = lineStart;
     bool done = false;
     while (i < dataLen && !done) {
-        char ch = data.at(i);
+        char ch = d[i];
         while (!(traits(ch) & Special)) {
             if (++i == dataLen) {
                 done = true;
                 break;
             }
-            ch = data.at(i);
+            ch = d[i];
         }
         if (done)
             break;
@@ -87,9 +88,9 @@ bool readIniLine(const QByteArray& data, int& dataPos, int& lineStart, int& line
             }
         } else if (ch == '\\') {
             if (i < dataLen) {
-                const char escaped = data.at(i++);
+                const char escaped = d[i++];
                 if (i < dataLen) {
-                    const char next = data.at(i);
+                    const char next = d[i];
                     if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
                         ++i;
                 }
@@ -98,9 +99,9 @@ bool readIniLine(const QByteArray& data, int& dataPos, int& lineStart, int& line
             inQuotes = !inQuotes;
         } else { // ';'
             if (i == lineStart + 1) {
-                while (i < dataLen && (ch = data.at(i)) != '\n' && ch != '\r')
+                while (i < dataLen && (ch = d[i]) != '\n' && ch != '\r')
                     ++i;
-                while (i < dataLen && (traits(data.at(i)) & Space))
+                while (i < dataLen && (traits(d[i]) & Space))
                     ++i;
                 lineStart = i;
             } else if (!inQuotes) {
@@ -132,43 +133,58 @@ int hexValue(char c)
     return -1;
 }
 
+// The character a one-letter escape stands for, or 0.
+char simpleEscape(char e)
+{
+    switch (e) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    case '"':
+    case '?':
+    case '\'':
+    case '\\':
+        return e;
+    default:
+        return 0;
+    }
+}
+
 // The value text of a key line, unescaped as QSettings does: a string, or a
 // list when it holds commas outside quotes. Plain runs are decoded with
 // \a codec (UTF-8 once QSettings has seen a byte order mark) or as Latin-1.
 bool unescapeValue(const QByteArray& str, int from, int to, QTextCodec* codec, QString& result,
                    QStringList& list)
 {
-    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
-                                      {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
-                                      {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    const char* const d = str.constData(); // plain indexing: this runs over every value
     bool isList = false;
     bool inQuotes = false;
     bool quoted = false;
     int i = from;
     auto skipSpaces = [&] {
-        while (i < to && (str.at(i) == ' ' || str.at(i) == '\t'))
+        while (i < to && (d[i] == ' ' || d[i] == '\t'))
             ++i;
     };
     skipSpaces();
     int chopLimit = result.size();
     bool atEnd = false; // reached the end inside an escape: no trailing spaces are chopped
     while (i < to && !atEnd) {
-        const char ch = str.at(i);
+        const char ch = d[i];
         if (ch == '\\') {
             ++i;
             if (i >= to) {
                 atEnd = true;
                 break;
             }
-            const char e = str.at(i++);
-            bool simple = false;
-            for (const auto& pair : escapes) {
-                if (e == pair[0]) {
-                    result += QLatin1Char(pair[1]);
-                    simple = true;
-                    break;
-                }
-            }
+            const char e = d[i++];
+            const char plain = simpleEscape(e);
+            const bool simple = plain != 0;
+            if (simple)
+                result += QLatin1Char(plain);
             if (!simple) {
                 bool numeric = false;
                 quint16 value = 0; // Qt's escape value is 16 bits wide and wraps
@@ -177,19 +193,19 @@ bool unescapeValue(const QByteArray& str, int from, int to, QTextCodec* codec, Q
                         atEnd = true;
                         break;
                     }
-                    if (hexValue(str.at(i)) >= 0) {
+                    if (hexValue(d[i]) >= 0) {
                         numeric = true;
-                        while (i < to && hexValue(str.at(i)) >= 0)
-                            value = quint16((value << 4) + hexValue(str.at(i++)));
+                        while (i < to && hexValue(d[i]) >= 0)
+                            value = quint16((value << 4) + hexValue(d[i++]));
                     }
                 } else if (e >= '0' && e <= '7') {
                     numeric = true;
                     value = quint16(e - '0');
-                    while (i < to && str.at(i) >= '0' && str.at(i) <= '7')
-                        value = quint16((value << 3) + (str.at(i++) - '0'));
+                    while (i < to && d[i] >= '0' && d[i] <= '7')
+                        value = quint16((value << 3) + (d[i++] - '0'));
                 } else if (e == '\n' || e == '\r') {
                     if (i < to) {
-                        const char next = str.at(i);
+                        const char next = d[i];
                         if ((next == '\n' || next == '\r') && next != e)
                             ++i;
                     }
@@ -226,12 +242,12 @@ bool unescapeValue(const QByteArray& str, int from, int to, QTextCodec* codec, Q
             chopLimit = 0;
         } else {
             int j = i + 1;
-            while (j < to && str.at(j) != '\\' && str.at(j) != '"' && str.at(j) != ',')
+            while (j < to && d[j] != '\\' && d[j] != '"' && d[j] != ',')
                 ++j;
             if (codec)
-                result += codec->toUnicode(str.constData() + i, j - i);
+                result += codec->toUnicode(d + i, j - i);
             else
-                result += QLatin1String(str.constData() + i, j - i);
+                result += QLatin1String(d + i, j - i);
             i = j;
         }
     }
