@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors, against Qt 5 and against Qt 6, and
-# runs the whole test suite of each build. Each build's tests also hand a store
-# to the other build's store-roundtrip, which must read it back identically.
+# Builds everything with warnings as errors and runs the whole test suite.
 #
-#   RIVUREVO_QT_MAJOR   the Qt major versions to build, "5 6" unless set ("5" or "6")
+#   scripts/run-tests.sh              against Qt 5 and against Qt 6, each build's
+#                                     tests also handing a store to the other
+#                                     build's store-roundtrip, which must read it
+#                                     back identically
+#   scripts/run-tests.sh --sanitize   once more with AddressSanitizer and
+#                                     UndefinedBehaviorSanitizer (build-sanitize)
+#
+#   RIVUREVO_QT_MAJOR   the Qt major versions to build, "5 6" unless set ("5" or "6";
+#                       the sanitizer build uses the first)
 #   BUILD_DIR           where the builds go, with -qt5 or -qt6 added (build-tests)
-#   arguments           passed on to cmake
+#   further arguments   passed on to cmake
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 majors=${RIVUREVO_QT_MAJOR:-5 6}
-prefix=${BUILD_DIR:-build-tests}
+options=(-DCMAKE_BUILD_TYPE=Debug -DRIVUREVO_WERROR=ON)
 
+if [ "${1:-}" = "--sanitize" ]; then
+    shift
+    major=${majors%% *}
+    build=${BUILD_DIR:-build-sanitize}
+    cmake -S . -B "$build" "${options[@]}" -DRIVUREVO_SANITIZE=ON -DRIVUREVO_QT_MAJOR="$major" "$@" >/dev/null
+    cmake --build "$build" -j"$(nproc)"
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    exit
+fi
+
+prefix=${BUILD_DIR:-build-tests}
 for major in $majors; do
-    cmake -S . -B "$prefix-qt$major" -DCMAKE_BUILD_TYPE=Debug -DRIVUREVO_WERROR=ON \
-        -DRIVUREVO_QT_MAJOR="$major" "$@" >/dev/null
+    cmake -S . -B "$prefix-qt$major" "${options[@]}" -DRIVUREVO_QT_MAJOR="$major" "$@" >/dev/null
     cmake --build "$prefix-qt$major" -j"$(nproc)"
 done
 

@@ -295,7 +295,7 @@ void tst_kssettingsmanager::destroyWritesOnceMore()
 void tst_kssettingsmanager::damagedStoreStartsFromDefaults_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[\n\x01=\x02\n", 13);
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[\n\x01=\x02\n", 11);
     QTest::newRow("wrong types")
         << QByteArray("[version_4]\nsettings\\i18n\\spell_settings\\is_spell_check_on=maybe\n"
                       "settings\\general\\state_dpi=@Size(1 2)\nsettings\\ui\\window_size=big\n");

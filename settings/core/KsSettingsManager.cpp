@@ -1,6 +1,7 @@
 #include "KsSettingsManager.h"
 
 #include "KsStoreEncoding.h"
+#include "KsSettingsStore_p.h"
 
 #include <KsDocument.h>
 
@@ -17,16 +18,23 @@
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 
 namespace {
+const QString kOrganisation = QStringLiteral("Corvanta");
+
+QString application()
+{
+    return QString::fromLatin1(KsGeneralSettingsData::s_program_name);
+}
+
 // Opens the store at the settings root of this major version: every read and
 // write uses its own QSettings for the length of the operation.
 class Store
 {
 public:
-    Store()
-        : m_settings(QStringLiteral("Corvanta"),
-                     QString::fromLatin1(KsGeneralSettingsData::s_program_name))
+    explicit Store(bool fallbacks = true)
+        : m_settings(kOrganisation, application())
     {
         KsStoreEncoding::apply(m_settings);
+        m_settings.setFallbacksEnabled(fallbacks);
         m_settings.beginGroup(
             QStringLiteral("/version_%1").arg(KsDocument::getCurrentVersion().getMajor()));
         m_settings.beginGroup(QStringLiteral("/settings"));
@@ -38,9 +46,42 @@ public:
     }
     QSettings& settings() { return m_settings; }
 
+    // The store's file; opening a QSettings only to ask for it is harmless, as
+    // QSettings decodes no value before one is read.
+    static QString fileName() { return QSettings(kOrganisation, application()).fileName(); }
+    // Whether the organisation's and the system's files, which QSettings reads
+    // as fallbacks, are safe to read.
+    static bool fallbacksAreSafe()
+    {
+        for (const QString& file : KsSettingsStore::fallbackFiles(kOrganisation, application())) {
+            if (!KsSettingsStore(file).isSafeToRead())
+                return false;
+        }
+        return true;
+    }
+
 private:
     QSettings m_settings;
 };
+
+// Whether \a value, about to be written, is what the store holds as \a stored.
+// The INI store gives numbers and switches back as text and an empty list as
+// an invalid value, so the stored value is compared in the written type.
+bool sameValue(const QVariant& stored, const QVariant& value)
+{
+    if (!stored.isValid()) {
+        return !value.isValid()
+               || ((value.userType() == QMetaType::QStringList
+                    || value.userType() == QMetaType::QVariantList)
+                   && value.toList().isEmpty());
+    }
+    if (!value.isValid())
+        return false;
+    if (stored.userType() == value.userType())
+        return stored == value;
+    QVariant converted = stored;
+    return converted.convert(value.userType()) && converted == value;
+}
 
 // The tables of an affix file: the keyword that begins the header line and each
 // entry line, and which field of the header holds the number of entries.
@@ -180,23 +221,71 @@ KsSettingsManager::~KsSettingsManager()
 
 void KsSettingsManager::read()
 {
-    Store store;
-    QSettings& s = store.settings();
-    KsSettings* const order[] = {&m_generalSettings, &m_i18nSettings, &m_zevSettings,
-                                 &m_pageSettings, &m_uiSettings};
-    for (KsSettings* group : order)
-        group->read(s);
+    // The store is checked (and mended) before QSettings sees it.
+    const KsSettingsStore file(Store::fileName());
+    const KsSettingsStore::State state = file.secure();
+    m_remembered.clear();
+    m_lastReadStatus = QSettings::NoError;
+    if (state != KsSettingsStore::Hostile) {
+        if (state == KsSettingsStore::Mended)
+            file.markChanged(); // QSettings may hold the damaged text from before
+        Store store(Store::fallbacksAreSafe());
+        QSettings& s = store.settings();
+        KsSettings* const order[] = {&m_generalSettings, &m_i18nSettings, &m_zevSettings,
+                                     &m_pageSettings, &m_uiSettings};
+        for (KsSettings* group : order)
+            group->read(s);
+        // What the store itself holds, without the fallbacks.
+        s.setFallbacksEnabled(false);
+        for (const QString& key : s.allKeys())
+            m_remembered.insert(key, s.value(key));
+        m_lastReadStatus = s.status();
+    }
+    if (state != KsSettingsStore::Clean)
+        m_lastReadStatus = QSettings::FormatError;
     setStatic();
 }
 
 void KsSettingsManager::write() const
 {
-    Store store;
-    QSettings& s = store.settings();
+    // Every group writes, in this order, into memory; only what differs from
+    // what the store held goes to it.
+    QSettings scratch(KsSettingsStore::memoryFile(), QSettings::IniFormat);
     const KsSettings* const order[] = {&m_uiSettings, &m_pageSettings, &m_zevSettings,
                                        &m_i18nSettings, &m_generalSettings};
     for (const KsSettings* group : order)
-        group->write(s);
+        group->write(scratch);
+
+    const KsSettingsStore file(Store::fileName());
+    file.clearStaleLock();
+    const KsSettingsStore::State state = file.secure();
+    if (state == KsSettingsStore::Clean || state == KsSettingsStore::Mended) {
+        if (state == KsSettingsStore::Mended)
+            file.markChanged();
+        Store store(false);
+        QSettings& s = store.settings();
+        QHash<QString, QVariant> written;
+        for (const QString& key : scratch.allKeys()) {
+            const QVariant value = scratch.value(key);
+            const auto known = m_remembered.constFind(key);
+            if (known != m_remembered.constEnd() && sameValue(*known, value) && s.contains(key))
+                continue;
+            s.setValue(key, value);
+            written.insert(key, value);
+        }
+        if (!written.isEmpty()) {
+            file.markChanged(); // so that the sync merges what another instance wrote
+            s.sync();
+        }
+        m_lastWriteStatus = s.status();
+        if (m_lastWriteStatus == QSettings::NoError) {
+            for (auto it = written.cbegin(); it != written.cend(); ++it)
+                m_remembered.insert(it.key(), it.value());
+        }
+    } else {
+        // Writing would decode, or drop, what could not be kept aside.
+        m_lastWriteStatus = QSettings::AccessError;
+    }
     setStatic();
 }
 
@@ -296,5 +385,15 @@ Hunspell* KsSettingsManager::getSpellCheckers(CvLanguage::Type type) const
 
 QString KsSettingsManager::getProgramName() const
 {
-    return QString::fromLatin1(KsGeneralSettingsData::s_program_name);
+    return application();
+}
+
+QSettings::Status KsSettingsManager::getLastReadStatus() const
+{
+    return m_lastReadStatus;
+}
+
+QSettings::Status KsSettingsManager::getLastWriteStatus() const
+{
+    return m_lastWriteStatus;
 }

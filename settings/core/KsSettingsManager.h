@@ -13,10 +13,13 @@
 #include <CvLanguage.h>
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSettings>
 #include <QString>
+#include <QVariant>
 
 class Hunspell;
 
@@ -25,8 +28,9 @@ class Hunspell;
     The manager holds the five settings groups, loads them from the per-user
     store (organisation "Corvanta", application "Corvanta-Folivane", groups
     "version_N/settings" with N the document library's major version) when it is
-    created, writes all of them back whenever a group is replaced and when it is
-    destroyed, pushes the regional defaults into KsDocument after every read and
+    created, writes them back whenever a group is replaced and when it is
+    destroyed (every group writes, but only keys whose values changed since the
+    last read or write go to the store, so another instance's changes survive), pushes the regional defaults into KsDocument after every read and
     write, and announces each replacement with a signal emitted after the store
     has been written. It also owns one Hunspell checker per installed dictionary.
 
@@ -75,6 +79,14 @@ public:
     /*! "Corvanta-Folivane". */
     QString getProgramName() const;
 
+    /*! QSettings::status() of the last read of the store: FormatError also when
+        the store was damaged and has been replaced by its readable part (the
+        damaged file is kept beside it as "<store>.corrupt-<yyyyMMdd-HHmmss>"). */
+    QSettings::Status getLastReadStatus() const;
+    /*! QSettings::status() of the last write: AccessError when the changes could
+        not be saved and live in memory only (the next write tries again). */
+    QSettings::Status getLastWriteStatus() const;
+
 Q_SIGNALS:
     void sigI18nSettingsChanged();
     void sigUiSettingsChanged();
@@ -102,6 +114,12 @@ private:
     QMap<CvLanguage::Type, QString> m_spellCheckerSources;
     // Checkers replaced by a repeated setupSpellCheck(); callers may still hold them.
     QList<Hunspell*> m_replacedSpellCheckers;
+    // Each key below the settings root as last read from or written to the
+    // store: a write saves only the keys whose values differ, so that what
+    // another instance saved in between is kept.
+    mutable QHash<QString, QVariant> m_remembered;
+    QSettings::Status m_lastReadStatus = QSettings::NoError;
+    mutable QSettings::Status m_lastWriteStatus = QSettings::NoError;
 
     static KsSettingsManager* m_instance;
 };

@@ -1,17 +1,18 @@
 #include "KsSettingsSnapshot.h"
 
 #include "KsSettings.h"
+#include "KsSettingsStore_p.h"
 
 #include <QSettings>
 
 #include <memory>
 
 namespace {
-// A QSettings without a file keeps everything in memory, with the types the
-// values were set with; syncing it writes nothing.
+// A QSettings that keeps everything in memory, with the types the values were
+// set with; syncing it writes nothing, and takes no lock file.
 QSettings* memoryStore()
 {
-    return new QSettings(QString(), QSettings::IniFormat);
+    return new QSettings(KsSettingsStore::memoryFile(), QSettings::IniFormat);
 }
 } // namespace
 

@@ -1,0 +1,818 @@
+#include "KsSettingsStore_p.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMetaType>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextCodec>
+#include <QTimeZone>
+#include <QtEndian>
+
+#include <utility>
+#include <vector>
+
+namespace {
+// An empty lock file is what a writer killed between creating and filling it
+// leaves; no live writer holds one that long. A lock of a live writer is
+// older only while it writes a very large store.
+constexpr int kStaleLockMs = 500;
+constexpr int kLockWaitMs = 900;
+// Deeper nesting than any real setting; Qt's decoder recurses without limit.
+constexpr int kMaxDepth = 32;
+
+// --- The INI text, read as QSettings (Qt 5.15) reads it ----------------------
+
+enum CharTraits : int { Space = 1, Special = 2 };
+
+int traits(char c)
+{
+    switch (c) {
+    case '\t':
+    case ' ':
+        return Space;
+    case '\n':
+    case '\r':
+        return Space | Special;
+    case '"':
+    case ';':
+    case '=':
+    case '\\':
+        return Special;
+    default:
+        return 0;
+    }
+}
+
+// One logical line: a key line (with the position of its first '=' outside
+// quotes), a section header, or nothing. Comment lines are skipped; quotes and
+// backslashes carry a line over line breaks.
+bool readIniLine(const QByteArray& data, int& dataPos, int& lineStart, int& lineLen, int& equalsPos)
+{
+    const int dataLen = data.size();
+    const char* const d = data.constData();
+    bool inQuotes = false;
+    equalsPos = -1;
+    lineStart = dataPos;
+    while (lineStart < dataLen && (traits(d[lineStart]) & Space))
+        ++lineStart;
+
+    int i = lineStart;
+    bool done = false;
+    while (i < dataLen && !done) {
+        char ch = d[i];
+        while (!(traits(ch) & Special)) {
+            if (++i == dataLen) {
+                done = true;
+                break;
+            }
+            ch = d[i];
+        }
+        if (done)
+            break;
+        ++i;
+        if (ch == '=') {
+            if (!inQuotes && equalsPos == -1)
+                equalsPos = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == lineStart + 1) {
+                ++lineStart;
+            } else if (!inQuotes) {
+                --i;
+                done = true;
+            }
+        } else if (ch == '\\') {
+            if (i < dataLen) {
+                const char escaped = d[i++];
+                if (i < dataLen) {
+                    const char next = d[i];
+                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else { // ';'
+            if (i == lineStart + 1) {
+                while (i < dataLen && (ch = d[i]) != '\n' && ch != '\r')
+                    ++i;
+                while (i < dataLen && (traits(d[i]) & Space))
+                    ++i;
+                lineStart = i;
+            } else if (!inQuotes) {
+                --i;
+                done = true;
+            }
+        }
+    }
+    dataPos = i;
+    lineLen = i - lineStart;
+    return lineLen > 0;
+}
+
+void chopTrailingSpaces(QString& s, int limit)
+{
+    int n = s.size() - 1;
+    while (n >= limit && (s.at(n) == QLatin1Char(' ') || s.at(n) == QLatin1Char('\t')))
+        s.truncate(n--);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The character a one-letter escape stands for, or 0.
+char simpleEscape(char e)
+{
+    switch (e) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    case '"':
+    case '?':
+    case '\'':
+    case '\\':
+        return e;
+    default:
+        return 0;
+    }
+}
+
+// The value text of a key line, unescaped as QSettings does: a string, or a
+// list when it holds commas outside quotes. Plain runs are decoded with
+// \a codec (UTF-8 once QSettings has seen a byte order mark) or as Latin-1.
+bool unescapeValue(const QByteArray& str, int from, int to, QTextCodec* codec, QString& result,
+                   QStringList& list)
+{
+    const char* const d = str.constData(); // plain indexing: this runs over every value
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    int i = from;
+    auto skipSpaces = [&] {
+        while (i < to && (d[i] == ' ' || d[i] == '\t'))
+            ++i;
+    };
+    skipSpaces();
+    int chopLimit = result.size();
+    bool atEnd = false; // reached the end inside an escape: no trailing spaces are chopped
+    while (i < to && !atEnd) {
+        const char ch = d[i];
+        if (ch == '\\') {
+            ++i;
+            if (i >= to) {
+                atEnd = true;
+                break;
+            }
+            const char e = d[i++];
+            const char plain = simpleEscape(e);
+            const bool simple = plain != 0;
+            if (simple)
+                result += QLatin1Char(plain);
+            if (!simple) {
+                bool numeric = false;
+                quint16 value = 0; // Qt's escape value is 16 bits wide and wraps
+                if (e == 'x') {
+                    if (i >= to) {
+                        atEnd = true;
+                        break;
+                    }
+                    if (hexValue(d[i]) >= 0) {
+                        numeric = true;
+                        while (i < to && hexValue(d[i]) >= 0)
+                            value = quint16((value << 4) + hexValue(d[i++]));
+                    }
+                } else if (e >= '0' && e <= '7') {
+                    numeric = true;
+                    value = quint16(e - '0');
+                    while (i < to && d[i] >= '0' && d[i] <= '7')
+                        value = quint16((value << 3) + (d[i++] - '0'));
+                } else if (e == '\n' || e == '\r') {
+                    if (i < to) {
+                        const char next = d[i];
+                        if ((next == '\n' || next == '\r') && next != e)
+                            ++i;
+                    }
+                }
+                if (numeric) {
+                    result += QChar(value);
+                    if (i >= to) {
+                        atEnd = true;
+                        break;
+                    }
+                }
+            }
+            chopLimit = result.size();
+        } else if (ch == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                skipSpaces();
+                chopLimit = result.size();
+            }
+        } else if (ch == ',' && !inQuotes) {
+            if (!quoted)
+                chopTrailingSpaces(result, chopLimit);
+            if (!isList) {
+                isList = true;
+                list.clear();
+            }
+            list.append(result);
+            result.clear();
+            quoted = false;
+            ++i;
+            skipSpaces();
+            chopLimit = 0;
+        } else {
+            int j = i + 1;
+            while (j < to && d[j] != '\\' && d[j] != '"' && d[j] != ',')
+                ++j;
+            if (codec)
+                result += codec->toUnicode(d + i, j - i);
+            else
+                result += QLatin1String(d + i, j - i);
+            i = j;
+        }
+    }
+    if (!atEnd && !quoted)
+        chopTrailingSpaces(result, chopLimit);
+    if (isList)
+        list.append(result);
+    return isList;
+}
+
+bool isSafeValue(const QByteArray& text, int from, int to)
+{
+    // QSettings decodes plain runs as Latin-1, or as UTF-8 once it has read a
+    // byte order mark in any of the files of one QSettings; check both.
+    bool highBytes = false;
+    for (int i = from; i < to && !highBytes; ++i)
+        highBytes = uchar(text.at(i)) >= 0x80;
+    QTextCodec* const codecs[] = {nullptr, QTextCodec::codecForName("UTF-8")};
+    for (QTextCodec* codec : codecs) {
+        if (codec && !highBytes)
+            break;
+        QString single;
+        QStringList list;
+        if (unescapeValue(text, from, to, codec, single, list)) {
+            for (const QString& item : qAsConst(list)) {
+                if (!KsSettingsStore::isSafeValueText(item))
+                    return false;
+            }
+        } else if (!KsSettingsStore::isSafeValueText(single)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- The binary values ------------------------------------------------------
+
+// Walks a QVariant as QVariant::load() would read it, checking that each count
+// and length fits in what is left, without allocating anything.
+class VariantCheck
+{
+public:
+    VariantCheck(const QByteArray& data, int version)
+        : m_data(reinterpret_cast<const uchar*>(data.constData()))
+        , m_left(quint64(data.size()))
+        , m_version(version)
+    {
+    }
+
+    bool variant(int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        quint32 type = 0;
+        if (!u32(type))
+            return false;
+        if (m_version < QDataStream::Qt_5_0) {
+            // The type numbers of Qt 4, as QVariant::load() maps them.
+            if (type == 127)
+                type = QMetaType::User;
+            else if (type >= 128 && type != QMetaType::User)
+                type -= 97;
+            else if (type == 75)
+                type = QMetaType::QSizePolicy;
+            else if (type > 75 && type <= 86)
+                type -= 1;
+        }
+        if (m_version >= QDataStream::Qt_4_2 && !skip(1)) // the null flag
+            return false;
+        if (type == QMetaType::User) {
+            // Qt writes the two types Qt 4 lacked by name; others of the kind
+            // belong to an application and cannot be checked.
+            QByteArray name;
+            if (!bytes(&name))
+                return false;
+            if (qstrcmp(name.constData(), "QUuid") == 0)
+                type = QMetaType::QUuid;
+            else if (qstrcmp(name.constData(), "QPolygonF") == 0)
+                type = QMetaType::QPolygonF;
+            else
+                return false;
+        }
+        return value(type, depth);
+    }
+
+private:
+    bool skip(quint64 n)
+    {
+        if (n > m_left)
+            return false;
+        m_data += n;
+        m_left -= n;
+        return true;
+    }
+    bool u8(quint8& v)
+    {
+        if (m_left < 1)
+            return false;
+        v = *m_data;
+        return skip(1);
+    }
+    bool u32(quint32& v)
+    {
+        if (m_left < 4)
+            return false;
+        v = qFromBigEndian<quint32>(m_data);
+        return skip(4);
+    }
+    bool string(QString* text = nullptr)
+    {
+        quint32 bytes = 0;
+        if (!u32(bytes))
+            return false;
+        if (bytes == 0xffffffffu) // a null string
+            return true;
+        if ((bytes & 1) || bytes > m_left)
+            return false;
+        if (text) {
+            text->resize(int(bytes / 2));
+            for (quint32 k = 0; k < bytes / 2; ++k)
+                (*text)[int(k)] = QChar(qFromBigEndian<quint16>(m_data + 2 * k));
+        }
+        return skip(bytes);
+    }
+    bool bytes(QByteArray* data = nullptr)
+    {
+        quint32 n = 0;
+        if (!u32(n))
+            return false;
+        if (n == 0xffffffffu)
+            return true;
+        if (data && n <= m_left)
+            *data = QByteArray(reinterpret_cast<const char*>(m_data), int(n));
+        return skip(n);
+    }
+    // A count followed by that many elements: Qt reserves room for the count
+    // before it reads them, so the elements must really be there.
+    template<typename Element>
+    bool elements(Element element)
+    {
+        quint32 n = 0;
+        if (!u32(n))
+            return false;
+        for (quint32 k = 0; k < n; ++k) {
+            if (!element())
+                return false;
+        }
+        return true;
+    }
+    // Spec, alpha, red, green, blue, pad. Qt takes the spec as it comes; one
+    // outside the enumeration makes every later copy of the colour undefined.
+    bool color()
+    {
+        quint8 spec = 0;
+        return u8(spec) && spec <= QColor::ExtendedRgb && skip(10);
+    }
+    bool brush()
+    {
+        quint8 style = 0;
+        if (!u8(style) || !color())
+            return false;
+        if (style == Qt::TexturePattern) // an image: no decoder of images here
+            return false;
+        if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
+            || style == Qt::ConicalGradientPattern) {
+            quint32 type = 0;
+            if (!u32(type) || !elements([this] { return skip(8) && color(); }))
+                return false;
+            return skip(type == 0 ? 32 : type == 1 ? 40 : 24);
+        }
+        return true;
+    }
+    bool timeZone()
+    {
+        QString id;
+        if (!string(&id))
+            return false;
+        if (id == QLatin1String("OffsetFromUtc")) {
+            if (!string(&id) || !skip(4) || !string() || !string() || !skip(4) || !string())
+                return false;
+        }
+        // Qt keeps a date-time in an unknown zone with a null zone, and ends
+        // the process when it writes it back (QSettings rewrites every value).
+        return isZoneName(id) && QTimeZone::isTimeZoneIdAvailable(id.toUtf8());
+    }
+    // The zone is looked up as a file below the system's zone folder.
+    static bool isZoneName(const QString& id)
+    {
+        if (id.isEmpty() || id.size() > 64 || id.startsWith(QLatin1Char('/')))
+            return false;
+        for (const QChar c : id) {
+            const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                            || c == QLatin1Char('_') || c == QLatin1Char('-')
+                            || c == QLatin1Char('+') || c == QLatin1Char('/')
+                            || c == QLatin1Char(':');
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+    // A time spec outside Qt's, or a zone Qt cannot build, gives a date-time
+    // that ends the process when QSettings writes it back.
+    bool dateTime()
+    {
+        if (!skip(m_version < QDataStream::Qt_5_0 ? 8 : 12)) // date and time
+            return false;
+        quint8 spec = 0;
+        if (!u8(spec))
+            return false;
+        if (m_version < QDataStream::Qt_5_2) {
+            // Qt 4's own numbering: local (unknown, standard, daylight), UTC,
+            // offset; its "time zone" (4) is read without a zone.
+            const qint8 old = qint8(spec);
+            return old >= -1 && old <= 3;
+        }
+        switch (spec) {
+        case Qt::LocalTime:
+        case Qt::UTC:
+            return true;
+        case Qt::OffsetFromUTC:
+            return skip(4);
+        case Qt::TimeZone:
+            return timeZone();
+        default:
+            return false;
+        }
+    }
+
+    bool value(quint32 type, int depth)
+    {
+        const bool qt4 = m_version == QDataStream::Qt_4_0;
+        switch (type) {
+        case QMetaType::UnknownType:
+            return m_version >= QDataStream::Qt_5_0 || string();
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return skip(1);
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::QChar:
+            return skip(2);
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::QTime:
+            return skip(4);
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Double:
+            return skip(8);
+        case QMetaType::Float:
+            return skip(m_version >= QDataStream::Qt_4_6 ? 8 : 4);
+        case QMetaType::QDate:
+            return skip(m_version < QDataStream::Qt_5_0 ? 4 : 8);
+        case QMetaType::QDateTime:
+            return dateTime();
+        case QMetaType::QString:
+        case QMetaType::QLocale:
+            return string();
+        case QMetaType::QByteArray:
+        case QMetaType::QUrl:
+            return bytes();
+        case QMetaType::QBitArray: {
+            quint32 bits = 0;
+            return u32(bits) && skip((quint64(bits) + 7) / 8);
+        }
+        case QMetaType::QStringList:
+            return elements([this] { return string(); });
+        case QMetaType::QByteArrayList:
+            return elements([this] { return bytes(); });
+        case QMetaType::QVariantList:
+            return elements([this, depth] { return variant(depth + 1); });
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+            return elements([this, depth] { return string() && variant(depth + 1); });
+        case QMetaType::QVariant:
+            return variant(depth + 1);
+        case QMetaType::QPoint:
+        case QMetaType::QSize:
+            return skip(8);
+        case QMetaType::QRect:
+        case QMetaType::QLine:
+        case QMetaType::QPointF:
+        case QMetaType::QSizeF:
+        case QMetaType::QUuid:
+            return skip(16);
+        case QMetaType::QRectF:
+        case QMetaType::QLineF:
+            return skip(32);
+        case QMetaType::QColor:
+            return color();
+        case QMetaType::QKeySequence: {
+            quint32 keys = 0;
+            return u32(keys) && skip(4 * quint64(qMin(keys, 4u)));
+        }
+        case QMetaType::QPolygon:
+            return elements([this] { return skip(8); });
+        case QMetaType::QPolygonF:
+            return elements([this] { return skip(16); });
+        case QMetaType::QTransform:
+            return skip(72);
+        // The layouts of these changed after Qt 4.0; QSettings writes them in 4.0.
+        case QMetaType::QFont:
+            // family, point size, pixel size, hint, strategy, char set, weight, bits
+            return qt4 && string() && skip(17);
+        case QMetaType::QBrush:
+            return qt4 && brush();
+        case QMetaType::QPalette: // three groups of the 17 roles of Qt 4.0
+            for (int k = 0; qt4 && k < 3 * 17; ++k) {
+                if (!brush())
+                    return false;
+            }
+            return qt4;
+        default:
+            // Images, regions, widgets' types and types of the application:
+            // no bounded check, so treated as damage.
+            return false;
+        }
+    }
+
+    const uchar* m_data;
+    quint64 m_left;
+    int m_version;
+};
+
+// The text of a file that began with a UTF-8 byte order mark, without it and
+// in ASCII: QSettings reads such a file as UTF-8, reports the mark as a line it
+// cannot parse, and writes it back without the mark but in UTF-8, which the
+// next read takes for Latin-1. Escaped as QSettings escapes (a hex digit after
+// an escape is escaped too), values read the same. Keys are plain ASCII here.
+QByteArray withoutByteOrderMark(const QByteArray& text)
+{
+    const QString decoded = QString::fromUtf8(text.constData() + 3, text.size() - 3);
+    QByteArray out;
+    out.reserve(text.size());
+    bool escapeHexDigit = false;
+    for (const QChar c : decoded) {
+        const ushort u = c.unicode();
+        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (u >= 0x80 || (escapeHexDigit && hexDigit)) {
+            out += "\\x" + QByteArray::number(u, 16);
+            escapeHexDigit = true;
+        } else {
+            out += char(u);
+            escapeHexDigit = false;
+        }
+    }
+    return out;
+}
+
+QString uniqueName(const QString& base)
+{
+    if (!QFileInfo::exists(base))
+        return base;
+    for (int n = 2;; ++n) {
+        const QString name = QStringLiteral("%1-%2").arg(base).arg(n);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+} // namespace
+
+KsSettingsStore::KsSettingsStore(const QString& file)
+    : m_file(file)
+{
+}
+
+bool KsSettingsStore::isSafeValueText(const QString& text)
+{
+    if (!text.startsWith(QLatin1Char('@')) || !text.endsWith(QLatin1Char(')')))
+        return true;
+    if (text.startsWith(QLatin1String("@Variant(")))
+        return isSafeVariant(text.midRef(9).toLatin1(), QDataStream::Qt_4_0);
+    if (text.startsWith(QLatin1String("@DateTime(")))
+        return isSafeVariant(text.midRef(10).toLatin1(), QDataStream::Qt_5_6);
+    // Qt asserts (in debug builds) that the only ')' closes the arguments.
+    if (text.startsWith(QLatin1String("@Rect(")) || text.startsWith(QLatin1String("@Size("))
+        || text.startsWith(QLatin1String("@Point(")))
+        return text.indexOf(QLatin1Char(')')) == text.size() - 1;
+    return true; // "@ByteArray(", "@String(", "@Invalid()": plain copies
+}
+
+bool KsSettingsStore::isSafeVariant(const QByteArray& data, QDataStream::Version version)
+{
+    VariantCheck check(data, version);
+    return check.variant(0);
+}
+
+KsSettingsStore::Scan KsSettingsStore::scan(const QByteArray& text)
+{
+    Scan result;
+    std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
+    std::vector<int> closes;               // where a section header lacks its ']'
+    const bool byteOrderMark = text.startsWith("\xef\xbb\xbf");
+    result.formatError = byteOrderMark;
+    int dataPos = byteOrderMark ? 3 : 0;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    while (readIniLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+        const int lineEnd = lineStart + lineLen;
+        const char first = text.at(lineStart);
+        if (first == '[') {
+            // Qt takes the rest of the line as the section's name.
+            if (!memchr(text.constData() + lineStart, ']', size_t(lineLen))) {
+                result.formatError = true;
+                closes.push_back(lineEnd);
+            }
+        } else if (equalsPos == -1) {
+            if (first != ';') {
+                result.formatError = true;
+                cuts.emplace_back(lineStart, lineEnd);
+            }
+        } else if (!isSafeValue(text, equalsPos + 1, lineEnd)) {
+            ++result.badValues;
+            cuts.emplace_back(lineStart, lineEnd);
+        }
+    }
+    if (result.isClean())
+        return result;
+
+    result.mended.reserve(text.size() + int(closes.size()));
+    int pos = 0;
+    size_t c = 0;
+    size_t k = 0;
+    while (c < cuts.size() || k < closes.size()) {
+        if (k == closes.size() || (c < cuts.size() && cuts[c].first < closes[k])) {
+            result.mended += text.mid(pos, cuts[c].first - pos);
+            pos = cuts[c].second;
+            ++c;
+        } else {
+            result.mended += text.mid(pos, closes[k] - pos);
+            result.mended += ']';
+            pos = closes[k];
+            ++k;
+        }
+    }
+    result.mended += text.mid(pos);
+    if (byteOrderMark)
+        result.mended = withoutByteOrderMark(result.mended);
+    return result;
+}
+
+bool KsSettingsStore::readFile(QByteArray* text) const
+{
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *text = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+KsSettingsStore::State KsSettingsStore::secure() const
+{
+    const QFileInfo info(m_file);
+    if (!info.exists())
+        return Clean;
+    // QSettings would block reading a pipe; a folder or device is no store.
+    if (!info.isFile())
+        return Hostile;
+    QByteArray text;
+    if (!readFile(&text))
+        return Clean; // unreadable: QSettings reports it and reads nothing
+    Scan found = scan(text);
+    if (found.isClean())
+        return Clean;
+    const State unmended = found.badValues > 0 ? Hostile : Damaged;
+
+    // Mend under the lock QSettings writes under, on the text as it is then.
+    QLockFile lock(m_file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.tryLock(kLockWaitMs))
+        return unmended;
+    if (!readFile(&text))
+        return unmended;
+    found = scan(text);
+    if (found.isClean())
+        return Clean;
+    const State damage = found.badValues > 0 ? Hostile : Damaged;
+    if (!scan(found.mended).isClean())
+        return damage;
+    if (!QFile::copy(m_file, keptName()))
+        return damage;
+    QSaveFile out(m_file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(found.mended) != found.mended.size()
+        || !out.commit())
+        return damage;
+    return Mended;
+}
+
+bool KsSettingsStore::isSafeToRead() const
+{
+    const QFileInfo info(m_file);
+    if (!info.exists())
+        return true;
+    QByteArray text;
+    return info.isFile() && (!readFile(&text) || scan(text).isClean());
+}
+
+void KsSettingsStore::clearStaleLock() const
+{
+    // QLockFile removes a stale lock only while it holds "<lock>.rmlock"; a
+    // kill can leave that one behind empty, too.
+    const QString lockName = m_file + QStringLiteral(".lock");
+    for (const QString& name : {lockName + QStringLiteral(".rmlock"), lockName}) {
+        if (!QFileInfo::exists(name))
+            continue;
+        QLockFile probe(name);
+        probe.setStaleLockTime(kStaleLockMs);
+        if (probe.tryLock(kLockWaitMs))
+            probe.unlock();
+    }
+}
+
+void KsSettingsStore::markChanged() const
+{
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return;
+    const QDateTime was = file.fileTime(QFileDevice::FileModificationTime);
+    QDateTime next = QDateTime::currentDateTimeUtc();
+    if (was.isValid() && next <= was)
+        next = was.addMSecs(1);
+    file.setFileTime(next, QFileDevice::FileModificationTime);
+}
+
+QString KsSettingsStore::keptName() const
+{
+    return uniqueName(m_file + QStringLiteral(".corrupt-")
+                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+QString KsSettingsStore::memoryFile()
+{
+    return QStringLiteral("/dev/null/rivurevo-memory.ini");
+}
+
+QStringList KsSettingsStore::fallbackFiles(const QString& organisation, const QString& application)
+{
+    const QString appFile = organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
+    const QString orgFile = organisation + QStringLiteral(".conf");
+    QStringList files;
+    auto addFolder = [&](const QString& folder) {
+        files << folder + QLatin1Char('/') + appFile << folder + QLatin1Char('/') + orgFile;
+    };
+    // The organisation's file beside the application's folder.
+    const QFileInfo user(
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, application).fileName());
+    files << user.absolutePath() + QStringLiteral(".conf");
+    // The system folder (the first of the configuration folders unless set).
+    const QFileInfo system(
+        QSettings(QSettings::NativeFormat, QSettings::SystemScope, organisation, application)
+            .fileName());
+    addFolder(QFileInfo(system.absolutePath()).absolutePath());
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (!folders.isEmpty())
+        folders.removeFirst(); // the user's own
+    for (const QString& folder : qAsConst(folders))
+        addFolder(folder);
+    files.removeDuplicates();
+    files.removeAll(user.absoluteFilePath());
+    return files;
+}

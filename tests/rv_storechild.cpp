@@ -1,0 +1,118 @@
+// The other process of the store tests: a program that keeps saving.
+//
+//   rv_storechild crash STORE_DIR
+//       replaces all five groups over and over, alternating the defaults and
+//       RvStore::changed(), until it is killed; prints "ready" first.
+//   rv_storechild instance STORE_DIR NAME ROUNDS
+//       one of two instances saving at the same time: instance "page" changes
+//       the page margins, instance "ui" the interface folders, both the grid
+//       step (the shared key). A moment after each round it checks that what
+//       it saved is still in the store; exits 1 if not.
+#include "storetools.h"
+
+#include <KsSettingsManager.h>
+#include <KsSettingsSnapshot.h>
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+const QString kShared = QStringLiteral("general/grid/dx");
+const QStringList kPageKeys = {QStringLiteral("page/margin/left"), QStringLiteral("page/margin/right"),
+                               QStringLiteral("page/margin/body_top"),
+                               QStringLiteral("page/margin/body_bottom")};
+const QStringList kUiKeys = {QStringLiteral("ui/last_file_dir"), QStringLiteral("ui/last_image_dir"),
+                             QStringLiteral("ui/last_export_pdf_dir")};
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << message << '\n';
+    return 1;
+}
+
+QVariantMap ownValues(bool page, int round)
+{
+    QVariantMap values;
+    for (int k = 0; k < (page ? kPageKeys.size() : kUiKeys.size()); ++k) {
+        if (page)
+            values.insert(kPageKeys.at(k), double(100 + round * 10 + k));
+        else
+            values.insert(kUiKeys.at(k), QStringLiteral("/ui/%1/%2").arg(round).arg(k));
+    }
+    return values;
+}
+
+int runCrash()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    const RvStore::GroupSet sets[] = {RvStore::defaults(), RvStore::changed()};
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (unsigned round = 0;; ++round)
+        RvStore::replaceAll(m, sets[round % 2]);
+}
+
+int runInstance(const QString& name, int rounds)
+{
+    const bool page = name == QLatin1String("page");
+    KsSettingsManager& m = KsSettingsManager::i();
+    const QString file = QSettings(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane")).fileName();
+    for (int round = 0; round < rounds; ++round) {
+        const QVariantMap own = ownValues(page, round);
+        QVariantMap saved;
+        if (page) {
+            const KsPageSettings next = RvStore::patched(m.getPageSettings(), own);
+            saved = KsSettingsSnapshot::take(next);
+            m.setPageSettings(next);
+        } else {
+            const KsUiSettings next = RvStore::patched(m.getUiSettings(), own);
+            saved = KsSettingsSnapshot::take(next);
+            m.setUiSettings(next);
+        }
+        const int dx = 10 + 2 * round + (page ? 0 : 1);
+        m.setGeneralSettings(RvStore::patched(m.getGeneralSettings(), {{kShared, dx}}));
+        if (m.getLastWriteStatus() != QSettings::NoError)
+            return fail(QStringLiteral("%1: write failed in round %2").arg(name).arg(round));
+
+        // Let the other instance save in between, then look for what it lost.
+        QThread::usleep(QRandomGenerator::global()->bounded(500, 3000));
+        QSettings::Status status = QSettings::NoError;
+        const auto stored = RvStore::readCopy(file, &status);
+        if (status != QSettings::NoError)
+            return fail(QStringLiteral("%1: store does not parse in round %2").arg(name).arg(round));
+        for (auto it = own.cbegin(); it != own.cend(); ++it) {
+            const QVariant expected = saved.value(it.key());
+            if (!RvStore::matches(expected, it.value()))
+                return fail(QStringLiteral("%1: the group refuses %2").arg(name, it.key()));
+            if (!RvStore::matches(stored.value(it.key()), expected))
+                return fail(QStringLiteral("%1: lost %2 = %3 in round %4 (store has %5)")
+                                .arg(name, it.key(), expected.toString())
+                                .arg(round)
+                                .arg(stored.value(it.key()).toString()));
+        }
+    }
+    KsSettingsManager::destroyInstance();
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return fail(QStringLiteral("usage: rv_storechild crash|instance STORE_DIR [NAME ROUNDS]"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, args.at(2));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, args.at(2));
+    if (args.at(1) == QLatin1String("crash"))
+        return runCrash();
+    if (args.at(1) == QLatin1String("instance") && args.size() == 5)
+        return runInstance(args.at(3), args.at(4).toInt());
+    return fail(QStringLiteral("unknown mode"));
+}
