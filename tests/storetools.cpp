@@ -95,7 +95,11 @@ bool matches(const QVariant& stored, const QVariant& expected)
     if (stored.userType() == expected.userType())
         return stored == expected;
     QVariant converted = stored;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return converted.convert(expected.metaType()) && converted == expected;
+#else
     return converted.convert(expected.userType()) && converted == expected;
+#endif
 }
 
 } // namespace RvStore

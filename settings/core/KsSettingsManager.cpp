@@ -80,7 +80,11 @@ bool sameValue(const QVariant& stored, const QVariant& value)
     if (stored.userType() == value.userType())
         return stored == value;
     QVariant converted = stored;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return converted.convert(value.metaType()) && converted == value;
+#else
     return converted.convert(value.userType()) && converted == value;
+#endif
 }
 
 // The tables of an affix file: the keyword that begins the header line and each

@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTextCodec>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -155,9 +154,10 @@ char simpleEscape(char e)
 }
 
 // The value text of a key line, unescaped as QSettings does: a string, or a
-// list when it holds commas outside quotes. Plain runs are decoded with
-// \a codec (UTF-8 once QSettings has seen a byte order mark) or as Latin-1.
-bool unescapeValue(const QByteArray& str, int from, int to, QTextCodec* codec, QString& result,
+// list when it holds commas outside quotes. Plain runs are decoded as UTF-8,
+// as every QSettings of the library reads the store (KsStoreEncoding on Qt 5;
+// Qt 6 always does).
+bool unescapeValue(const QByteArray& str, int from, int to, QString& result,
                    QStringList& list)
 {
     const char* const d = str.constData(); // plain indexing: this runs over every value
@@ -244,10 +244,7 @@ bool unescapeValue(const QByteArray& str, int from, int to, QTextCodec* codec, Q
             int j = i + 1;
             while (j < to && d[j] != '\\' && d[j] != '"' && d[j] != ',')
                 ++j;
-            if (codec)
-                result += codec->toUnicode(d + i, j - i);
-            else
-                result += QLatin1String(d + i, j - i);
+            result += QString::fromUtf8(d + i, j - i);
             i = j;
         }
     }
@@ -260,30 +257,75 @@ bool unescapeValue(const QByteArray& str, int from, int to, QTextCodec* codec, Q
 
 bool isSafeValue(const QByteArray& text, int from, int to)
 {
-    // QSettings decodes plain runs as Latin-1, or as UTF-8 once it has read a
-    // byte order mark in any of the files of one QSettings; check both.
-    bool highBytes = false;
-    for (int i = from; i < to && !highBytes; ++i)
-        highBytes = uchar(text.at(i)) >= 0x80;
-    QTextCodec* const codecs[] = {nullptr, QTextCodec::codecForName("UTF-8")};
-    for (QTextCodec* codec : codecs) {
-        if (codec && !highBytes)
-            break;
-        QString single;
-        QStringList list;
-        if (unescapeValue(text, from, to, codec, single, list)) {
-            for (const QString& item : qAsConst(list)) {
-                if (!KsSettingsStore::isSafeValueText(item))
-                    return false;
-            }
-        } else if (!KsSettingsStore::isSafeValueText(single)) {
+    QString single;
+    QStringList list;
+    if (!unescapeValue(text, from, to, single, list))
+        return KsSettingsStore::isSafeValueText(single);
+    for (const QString& item : qAsConst(list)) {
+        if (!KsSettingsStore::isSafeValueText(item))
             return false;
-        }
     }
     return true;
 }
 
 // --- The binary values ------------------------------------------------------
+
+// The type numbers in a stored value: QSettings streams values in the format
+// of Qt 4.0 (dates in that of 5.6), whose numbers are Qt 5's, on Qt 6 as well
+// (Qt 6 renumbered its own types and maps them when streaming).
+namespace StreamType {
+enum : quint32 {
+    UnknownType = 0,
+    Bool = 1,
+    Int = 2,
+    UInt = 3,
+    LongLong = 4,
+    ULongLong = 5,
+    Double = 6,
+    QChar = 7,
+    QVariantMap = 8,
+    QVariantList = 9,
+    QString = 10,
+    QStringList = 11,
+    QByteArray = 12,
+    QBitArray = 13,
+    QDate = 14,
+    QTime = 15,
+    QDateTime = 16,
+    QUrl = 17,
+    QLocale = 18,
+    QRect = 19,
+    QRectF = 20,
+    QSize = 21,
+    QSizeF = 22,
+    QLine = 23,
+    QLineF = 24,
+    QPoint = 25,
+    QPointF = 26,
+    QVariantHash = 28,
+    QUuid = 30,
+    Long = 32,
+    Short = 33,
+    Char = 34,
+    ULong = 35,
+    UShort = 36,
+    UChar = 37,
+    Float = 38,
+    SChar = 40,
+    QVariant = 41,
+    QByteArrayList = 49,
+    QFont = 64,
+    QBrush = 66,
+    QColor = 67,
+    QPalette = 68,
+    QPolygon = 71,
+    QKeySequence = 75,
+    QTransform = 80,
+    QPolygonF = 86,
+    QSizePolicy = 121,
+    User = 1024,
+};
+} // namespace StreamType
 
 // Walks a QVariant as QVariant::load() would read it, checking that each count
 // and length fits in what is left, without allocating anything.
@@ -307,26 +349,26 @@ public:
         if (m_version < QDataStream::Qt_5_0) {
             // The type numbers of Qt 4, as QVariant::load() maps them.
             if (type == 127)
-                type = QMetaType::User;
-            else if (type >= 128 && type != QMetaType::User)
+                type = StreamType::User;
+            else if (type >= 128 && type != StreamType::User)
                 type -= 97;
             else if (type == 75)
-                type = QMetaType::QSizePolicy;
+                type = StreamType::QSizePolicy;
             else if (type > 75 && type <= 86)
                 type -= 1;
         }
         if (m_version >= QDataStream::Qt_4_2 && !skip(1)) // the null flag
             return false;
-        if (type == QMetaType::User) {
+        if (type == StreamType::User) {
             // Qt writes the two types Qt 4 lacked by name; others of the kind
             // belong to an application and cannot be checked.
             QByteArray name;
             if (!bytes(&name))
                 return false;
             if (qstrcmp(name.constData(), "QUuid") == 0)
-                type = QMetaType::QUuid;
+                type = StreamType::QUuid;
             else if (qstrcmp(name.constData(), "QPolygonF") == 0)
-                type = QMetaType::QPolygonF;
+                type = StreamType::QPolygonF;
             else
                 return false;
         }
@@ -482,85 +524,85 @@ private:
     {
         const bool qt4 = m_version == QDataStream::Qt_4_0;
         switch (type) {
-        case QMetaType::UnknownType:
+        case StreamType::UnknownType:
             return m_version >= QDataStream::Qt_5_0 || string();
-        case QMetaType::Bool:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
+        case StreamType::Bool:
+        case StreamType::Char:
+        case StreamType::SChar:
+        case StreamType::UChar:
             return skip(1);
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::QChar:
+        case StreamType::Short:
+        case StreamType::UShort:
+        case StreamType::QChar:
             return skip(2);
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::QTime:
+        case StreamType::Int:
+        case StreamType::UInt:
+        case StreamType::QTime:
             return skip(4);
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Double:
+        case StreamType::LongLong:
+        case StreamType::ULongLong:
+        case StreamType::Long:
+        case StreamType::ULong:
+        case StreamType::Double:
             return skip(8);
-        case QMetaType::Float:
+        case StreamType::Float:
             return skip(m_version >= QDataStream::Qt_4_6 ? 8 : 4);
-        case QMetaType::QDate:
+        case StreamType::QDate:
             return skip(m_version < QDataStream::Qt_5_0 ? 4 : 8);
-        case QMetaType::QDateTime:
+        case StreamType::QDateTime:
             return dateTime();
-        case QMetaType::QString:
-        case QMetaType::QLocale:
+        case StreamType::QString:
+        case StreamType::QLocale:
             return string();
-        case QMetaType::QByteArray:
-        case QMetaType::QUrl:
+        case StreamType::QByteArray:
+        case StreamType::QUrl:
             return bytes();
-        case QMetaType::QBitArray: {
+        case StreamType::QBitArray: {
             quint32 bits = 0;
             return u32(bits) && skip((quint64(bits) + 7) / 8);
         }
-        case QMetaType::QStringList:
+        case StreamType::QStringList:
             return elements([this] { return string(); });
-        case QMetaType::QByteArrayList:
+        case StreamType::QByteArrayList:
             return elements([this] { return bytes(); });
-        case QMetaType::QVariantList:
+        case StreamType::QVariantList:
             return elements([this, depth] { return variant(depth + 1); });
-        case QMetaType::QVariantMap:
-        case QMetaType::QVariantHash:
+        case StreamType::QVariantMap:
+        case StreamType::QVariantHash:
             return elements([this, depth] { return string() && variant(depth + 1); });
-        case QMetaType::QVariant:
+        case StreamType::QVariant:
             return variant(depth + 1);
-        case QMetaType::QPoint:
-        case QMetaType::QSize:
+        case StreamType::QPoint:
+        case StreamType::QSize:
             return skip(8);
-        case QMetaType::QRect:
-        case QMetaType::QLine:
-        case QMetaType::QPointF:
-        case QMetaType::QSizeF:
-        case QMetaType::QUuid:
+        case StreamType::QRect:
+        case StreamType::QLine:
+        case StreamType::QPointF:
+        case StreamType::QSizeF:
+        case StreamType::QUuid:
             return skip(16);
-        case QMetaType::QRectF:
-        case QMetaType::QLineF:
+        case StreamType::QRectF:
+        case StreamType::QLineF:
             return skip(32);
-        case QMetaType::QColor:
+        case StreamType::QColor:
             return color();
-        case QMetaType::QKeySequence: {
+        case StreamType::QKeySequence: {
             quint32 keys = 0;
             return u32(keys) && skip(4 * quint64(qMin(keys, 4u)));
         }
-        case QMetaType::QPolygon:
+        case StreamType::QPolygon:
             return elements([this] { return skip(8); });
-        case QMetaType::QPolygonF:
+        case StreamType::QPolygonF:
             return elements([this] { return skip(16); });
-        case QMetaType::QTransform:
+        case StreamType::QTransform:
             return skip(72);
         // The layouts of these changed after Qt 4.0; QSettings writes them in 4.0.
-        case QMetaType::QFont:
+        case StreamType::QFont:
             // family, point size, pixel size, hint, strategy, char set, weight, bits
             return qt4 && string() && skip(17);
-        case QMetaType::QBrush:
+        case StreamType::QBrush:
             return qt4 && brush();
-        case QMetaType::QPalette: // three groups of the 17 roles of Qt 4.0
+        case StreamType::QPalette: // three groups of the 17 roles of Qt 4.0
             for (int k = 0; qt4 && k < 3 * 17; ++k) {
                 if (!brush())
                     return false;
@@ -625,9 +667,9 @@ bool KsSettingsStore::isSafeValueText(const QString& text)
     if (!text.startsWith(QLatin1Char('@')) || !text.endsWith(QLatin1Char(')')))
         return true;
     if (text.startsWith(QLatin1String("@Variant(")))
-        return isSafeVariant(text.midRef(9).toLatin1(), QDataStream::Qt_4_0);
+        return isSafeVariant(QStringView(text).mid(9).toLatin1(), QDataStream::Qt_4_0);
     if (text.startsWith(QLatin1String("@DateTime(")))
-        return isSafeVariant(text.midRef(10).toLatin1(), QDataStream::Qt_5_6);
+        return isSafeVariant(QStringView(text).mid(10).toLatin1(), QDataStream::Qt_5_6);
     // Qt asserts (in debug builds) that the only ')' closes the arguments.
     if (text.startsWith(QLatin1String("@Rect(")) || text.startsWith(QLatin1String("@Size("))
         || text.startsWith(QLatin1String("@Point(")))
