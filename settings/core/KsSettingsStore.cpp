@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLockFile>
+#include <QThread>
 #include <QMetaType>
 #include <QSaveFile>
 #include <QSettings>
@@ -18,8 +20,7 @@
 
 namespace {
 // An empty lock file is what a writer killed between creating and filling it
-// leaves; no live writer holds one that long. A lock of a live writer is
-// older only while it writes a very large store.
+// leaves; a live writer fills its lock at once, so one empty this long is stale.
 constexpr int kStaleLockMs = 500;
 constexpr int kLockWaitMs = 900;
 // Deeper nesting than any real setting; Qt's decoder recurses without limit.
@@ -764,8 +765,8 @@ KsSettingsStore::State KsSettingsStore::secure() const
     const State unmended = found.badValues > 0 ? Hostile : Damaged;
 
     // Mend under the lock QSettings writes under, on the text as it is then.
+    clearStaleLock();
     QLockFile lock(m_file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(kStaleLockMs);
     if (!lock.tryLock(kLockWaitMs))
         return unmended;
     if (!readFile(&text))
@@ -796,16 +797,33 @@ bool KsSettingsStore::isSafeToRead() const
 
 void KsSettingsStore::clearStaleLock() const
 {
-    // QLockFile removes a stale lock only while it holds "<lock>.rmlock"; a
-    // kill can leave that one behind empty, too.
+    // QSettings' own lock tells a dead owner from the process id in the lock
+    // file at once, and must wait for a live one however long it writes. What
+    // it waits 30 s for is an empty lock file: a writer killed between creating
+    // and filling it (or "<lock>.rmlock", which a kill can leave behind too).
+    // A live writer fills its lock at once, so an empty one that stays empty
+    // for kStaleLockMs is stale; only such a lock is cleared, through
+    // QLockFile's own removal protocol, in a single attempt.
     const QString lockName = m_file + QStringLiteral(".lock");
     for (const QString& name : {lockName + QStringLiteral(".rmlock"), lockName}) {
-        if (!QFileInfo::exists(name))
-            continue;
-        QLockFile probe(name);
-        probe.setStaleLockTime(kStaleLockMs);
-        if (probe.tryLock(kLockWaitMs))
-            probe.unlock();
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const QFileInfo info(name);
+            if (!info.exists() || info.size() > 0)
+                break;
+            const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime());
+            if (qAbs(age) >= kStaleLockMs) {
+                QLockFile probe(name);
+                probe.setStaleLockTime(kStaleLockMs);
+                if (probe.tryLock(0))
+                    probe.unlock();
+                break;
+            }
+            if (waited.elapsed() > kLockWaitMs)
+                break;
+            QThread::msleep(20);
+        }
     }
 }
 
