@@ -179,9 +179,12 @@ void saving(benchmark::State& state)
                 m.setUiSettings(ui);
             },
             [&](int) {
+                // A store of its own with the same content: writing the
+                // library's file would make every library save one after
+                // another writer's, which a single instance never sees.
                 static bool flip = false;
                 flip = !flip;
-                QSettings s = rawStore();
+                QSettings s(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane-raw"));
                 s.beginGroup(settingsRoot());
                 for (const StoreEntry& e : entries)
                     s.setValue(e.key, e.value);

@@ -64,6 +64,18 @@ private:
     QSettings m_settings;
 };
 
+// Size and times of \a file; another writer's save (a rename) changes them.
+QString fileStamp(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QString();
+    return QStringLiteral("%1|%2|%3")
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.metadataChangeTime().toMSecsSinceEpoch());
+}
+
 // Whether \a value, about to be written, is what the store holds as \a stored.
 // The INI store gives numbers and switches back as text and an empty list as
 // an invalid value, so the stored value is compared in the written type.
@@ -226,7 +238,8 @@ KsSettingsManager::~KsSettingsManager()
 void KsSettingsManager::read()
 {
     // The store is checked (and mended) before QSettings sees it.
-    const KsSettingsStore file(Store::fileName());
+    m_storeFile = Store::fileName();
+    const KsSettingsStore file(m_storeFile);
     const KsSettingsStore::State state = file.secure();
     m_remembered.clear();
     m_lastReadStatus = QSettings::NoError;
@@ -244,6 +257,7 @@ void KsSettingsManager::read()
         for (const QString& key : s.allKeys())
             m_remembered.insert(key, s.value(key));
         m_lastReadStatus = s.status();
+        m_safeStamp = fileStamp(m_storeFile);
     }
     if (state != KsSettingsStore::Clean)
         m_lastReadStatus = QSettings::FormatError;
@@ -260,9 +274,12 @@ void KsSettingsManager::write() const
     for (const KsSettings* group : order)
         group->write(scratch);
 
-    const KsSettingsStore file(Store::fileName());
+    const KsSettingsStore file(m_storeFile);
     file.clearStaleLock();
-    const KsSettingsStore::State state = file.secure();
+    // Unchanged since this manager last read or wrote it: safe as it was then.
+    const QString stamp = fileStamp(m_storeFile);
+    const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
+    const KsSettingsStore::State state = untouched ? KsSettingsStore::Clean : file.secure();
     if (state == KsSettingsStore::Clean || state == KsSettingsStore::Mended) {
         if (state == KsSettingsStore::Mended)
             file.markChanged();
@@ -272,7 +289,9 @@ void KsSettingsManager::write() const
         for (const QString& key : scratch.allKeys()) {
             const QVariant value = scratch.value(key);
             const auto known = m_remembered.constFind(key);
-            if (known != m_remembered.constEnd() && sameValue(*known, value) && s.contains(key))
+            // A file nobody touched since still holds every remembered key.
+            if (known != m_remembered.constEnd() && sameValue(*known, value)
+                && (untouched || s.contains(key)))
                 continue;
             s.setValue(key, value);
             written.insert(key, value);
@@ -285,6 +304,7 @@ void KsSettingsManager::write() const
         if (m_lastWriteStatus == QSettings::NoError) {
             for (auto it = written.cbegin(); it != written.cend(); ++it)
                 m_remembered.insert(it.key(), it.value());
+            m_safeStamp = fileStamp(m_storeFile);
         }
     } else {
         // Writing would decode, or drop, what could not be kept aside.

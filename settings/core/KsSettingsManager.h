@@ -118,6 +118,10 @@ private:
     // store: a write saves only the keys whose values differ, so that what
     // another instance saved in between is kept.
     mutable QHash<QString, QVariant> m_remembered;
+    // The store's file, and its size and times when it was last known to be
+    // safe: a file that has not changed since need not be checked again.
+    QString m_storeFile;
+    mutable QString m_safeStamp;
     QSettings::Status m_lastReadStatus = QSettings::NoError;
     mutable QSettings::Status m_lastWriteStatus = QSettings::NoError;
 

@@ -25,6 +25,21 @@ protected:
 
     QByteArray convertFromUnicode(const QChar* in, int length, ConverterState* state) const override
     {
+        // The common case, and the one QSettings calls for every character it
+        // writes: one character outside the surrogates, encoded in place.
+        if (length == 1 && !in[0].isSurrogate()) {
+            m_pendingNext = 0;
+            const ushort u = in[0].unicode();
+            if (u < 0x80)
+                return QByteArray(1, char(u));
+            if (u < 0x800) {
+                const char bytes[] = {char(0xc0 | (u >> 6)), char(0x80 | (u & 0x3f))};
+                return QByteArray(bytes, 2);
+            }
+            const char bytes[] = {char(0xe0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3f)),
+                                  char(0x80 | (u & 0x3f))};
+            return QByteArray(bytes, 3);
+        }
         QString text;
         if (m_pendingNext == address(in) && length > 0 && in[0].isLowSurrogate())
             text += m_pendingHigh;
