@@ -440,7 +440,7 @@ private:
         }
         return true;
     }
-    // Spec, alpha, red, green, blue, pad. Qt takes the spec as it comes; one
+    // Colour spec, alpha, red, green, blue, pad. Qt takes the colour spec as it comes; one
     // outside the enumeration makes every later copy of the colour undefined.
     bool color()
     {
