@@ -207,11 +207,13 @@ void tst_spellcheck::realDictionary()
     QFETCH(QByteArray, misspelt);
     QCOMPARE(CvLanguage(CvLanguage::Type(type)).getLocale(), locale);
 
-    const QString system = QStringLiteral(RV_HUNSPELL_DIR "/") + locale;
-    const QByteArray aff = read(system + QStringLiteral(".aff"));
-    const QByteArray dic = read(system + QStringLiteral(".dic"));
+    const QString copied = QStringLiteral(RV_DICTIONARY_DIR "/dict_") + locale;
+    const QByteArray aff = read(copied + QStringLiteral(".aff"));
+    const QByteArray dic = read(copied + QStringLiteral(".dic"));
     if (aff.isEmpty() || dic.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no Hunspell dictionary %1 in %2").arg(locale, RV_HUNSPELL_DIR)));
+        QSKIP(qPrintable(QStringLiteral("no dictionary %1 in %2 (install the hunspell package and "
+                                        "configure with RIVUREVO_DICTIONARIES)")
+                             .arg(locale, QStringLiteral(RV_DICTIONARY_DIR))));
     put(QStringLiteral("dict_%1.aff").arg(locale), aff);
     put(QStringLiteral("dict_%1.dic").arg(locale), dic);
 
