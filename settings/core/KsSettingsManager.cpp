@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 
@@ -64,16 +66,21 @@ private:
     QSettings m_settings;
 };
 
-// Size and times of \a file; another writer's save (a rename) changes them.
+// Size, times and identity of \a file; another writer's save (a rename)
+// changes them. Read with stat(): QFileInfo's times go through local-time
+// conversions, and this runs twice on every save.
 QString fileStamp(const QString& file)
 {
-    const QFileInfo info(file);
-    if (!info.exists())
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return QString();
-    return QStringLiteral("%1|%2|%3")
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch())
-        .arg(info.metadataChangeTime().toMSecsSinceEpoch());
+    return QStringLiteral("%1|%2|%3.%4|%5.%6")
+        .arg(qint64(st.st_size))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec));
 }
 
 // Whether \a value, about to be written, is what the store holds as \a stored.

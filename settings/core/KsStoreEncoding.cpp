@@ -5,6 +5,8 @@
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QTextCodec>
 
+#include <array>
+
 namespace {
 // UTF-8 for QSettings on Qt 5. QSettings hands the codec one UTF-16 unit at a
 // time, and Qt's own UTF-8 codec drops each half of a surrogate pair on its
@@ -31,7 +33,7 @@ protected:
             m_pendingNext = 0;
             const ushort u = in[0].unicode();
             if (u < 0x80)
-                return QByteArray(1, char(u));
+                return ascii(u);
             if (u < 0x800) {
                 const char bytes[] = {char(0xc0 | (u >> 6)), char(0x80 | (u & 0x3f))};
                 return QByteArray(bytes, 2);
@@ -55,6 +57,19 @@ protected:
     }
 
 private:
+    // Shared one-byte arrays: handing one out copies no memory and allocates
+    // nothing, where QSettings asks for it once per character of the file.
+    static QByteArray ascii(ushort u)
+    {
+        static const std::array<QByteArray, 128> table = [] {
+            std::array<QByteArray, 128> t;
+            for (int c = 0; c < 128; ++c)
+                t[c] = QByteArray(1, char(c));
+            return t;
+        }();
+        return table[u];
+    }
+
     static QTextCodec* utf8()
     {
         static QTextCodec* const codec = QTextCodec::codecForMib(106);
