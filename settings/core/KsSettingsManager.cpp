@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 
@@ -32,10 +34,13 @@ QString application()
 class Store
 {
 public:
-    explicit Store(bool fallbacks = true)
+    // \a rawText: the files hold text beyond ASCII, which must be read as
+    // UTF-8 (see hasRawText()).
+    Store(bool fallbacks, bool rawText)
         : m_settings(kOrganisation, application())
     {
-        KsStoreEncoding::apply(m_settings);
+        if (rawText)
+            KsStoreEncoding::apply(m_settings);
         m_settings.setFallbacksEnabled(fallbacks);
         m_settings.beginGroup(
             QStringLiteral("/version_%1").arg(KsDocument::getCurrentVersion().getMajor()));
@@ -60,6 +65,28 @@ public:
                 return false;
         }
         return true;
+    }
+
+    // Whether the store's file, or one of the fallback files when they are
+    // read, holds bytes beyond ASCII. Only then does a Qt 5 QSettings need the
+    // UTF-8 encoding: without it, it reads ASCII alike and writes other
+    // characters as escapes, which every build reads back, at a fraction of the
+    // cost (with an encoding, QSettings calls it for every character written).
+    // Qt 6 reads and writes UTF-8 in any case.
+    static bool hasRawText(const QString& storeFile, bool withFallbacks)
+    {
+        QStringList files{storeFile};
+        if (withFallbacks)
+            files += KsSettingsStore::fallbackFiles(kOrganisation, application());
+        for (const QString& name : qAsConst(files)) {
+            QFile file(name);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray data = file.readAll();
+            if (std::any_of(data.cbegin(), data.cend(), [](char c) { return uchar(c) >= 0x80; }))
+                return true;
+        }
+        return false;
     }
 
 private:
@@ -253,7 +280,9 @@ void KsSettingsManager::read()
     if (state != KsSettingsStore::Hostile) {
         if (state == KsSettingsStore::Mended)
             file.markChanged(); // QSettings may hold the damaged text from before
-        Store store(Store::fallbacksAreSafe());
+        const bool fallbacks = Store::fallbacksAreSafe();
+        m_rawText = Store::hasRawText(m_storeFile, fallbacks);
+        Store store(fallbacks, m_rawText);
         QSettings& s = store.settings();
         KsSettings* const order[] = {&m_generalSettings, &m_i18nSettings, &m_zevSettings,
                                      &m_pageSettings, &m_uiSettings};
@@ -290,7 +319,9 @@ void KsSettingsManager::write() const
     if (state == KsSettingsStore::Clean || state == KsSettingsStore::Mended) {
         if (state == KsSettingsStore::Mended)
             file.markChanged();
-        Store store(false);
+        if (!untouched)
+            m_rawText = Store::hasRawText(m_storeFile, false);
+        Store store(false, m_rawText);
         QSettings& s = store.settings();
         QHash<QString, QVariant> written;
         for (const QString& key : scratch.allKeys()) {
@@ -304,7 +335,13 @@ void KsSettingsManager::write() const
             written.insert(key, value);
         }
         if (!written.isEmpty()) {
-            file.markChanged(); // so that the sync merges what another instance wrote
+            // QSettings re-reads (and merges) a file only when its size or
+            // time (to the millisecond) differ from what it cached; another
+            // writer could leave both alike. A file untouched since this
+            // manager's own write (inode and nanosecond times alike) needs no
+            // forcing.
+            if (!untouched)
+                file.markChanged();
             s.sync();
         }
         m_lastWriteStatus = s.status();

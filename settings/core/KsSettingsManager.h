@@ -122,6 +122,8 @@ private:
     // safe: a file that has not changed since need not be checked again.
     QString m_storeFile;
     mutable QString m_safeStamp;
+    // Whether the store held text beyond ASCII when it was last looked at.
+    mutable bool m_rawText = false;
     QSettings::Status m_lastReadStatus = QSettings::NoError;
     mutable QSettings::Status m_lastWriteStatus = QSettings::NoError;
 
