@@ -13,7 +13,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QSysInfo>
 #include <QtEndian>
+
+#include <signal.h>
 
 #include <utility>
 #include <vector>
@@ -795,25 +798,61 @@ bool KsSettingsStore::isSafeToRead() const
     return info.isFile() && (!readFile(&text) || scan(text).isClean());
 }
 
+namespace {
+enum class LockOwner { Alive, Gone, Unknown };
+
+// Who holds a lock file. Gone: the process it names has ended, which QLockFile
+// sees at once. Unknown: it names nobody (empty, or cut short by a kill) or a
+// killed writer its parent has not reaped yet (a zombie, which QLockFile takes
+// for alive); QLockFile waits 30 s on those.
+LockOwner lockOwner(const QString& lockFile)
+{
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return LockOwner::Unknown;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.size() >= 3 ? lines.at(0).trimmed().toLongLong(&ok) : 0;
+    if (!ok || pid <= 0)
+        return LockOwner::Unknown;
+    const QByteArray host = lines.at(2).trimmed();
+    if (!host.isEmpty() && host != QSysInfo::machineHostName().toLocal8Bit())
+        return LockOwner::Alive; // another machine's writer: nothing to tell from here
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(QStringLiteral("/proc/self")))
+            return LockOwner::Gone;
+        return ::kill(pid_t(pid), 0) == 0 ? LockOwner::Alive : LockOwner::Gone;
+    }
+    // "pid (name) S ...": the state follows the last ')'.
+    const QByteArray text = stat.read(4096);
+    const int close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
+    return state == 'Z' || state == 'X' ? LockOwner::Unknown : LockOwner::Alive;
+}
+} // namespace
+
 void KsSettingsStore::clearStaleLock() const
 {
-    // QSettings' own lock tells a dead owner from the process id in the lock
-    // file at once, and must wait for a live one however long it writes. What
-    // it waits 30 s for is an empty lock file: a writer killed between creating
-    // and filling it (or "<lock>.rmlock", which a kill can leave behind too).
-    // A live writer fills its lock at once, so an empty one that stays empty
-    // for kStaleLockMs is stale; only such a lock is cleared, through
-    // QLockFile's own removal protocol, in a single attempt.
+    // QSettings' own lock waits 30 s unless the lock file names a process that
+    // is gone. A kill can leave one that names nobody (empty, or cut short), or
+    // a process that is now a zombie; and "<lock>.rmlock" likewise. Such a lock
+    // is cleared once it is kStaleLockMs old, through QLockFile's own removal
+    // protocol, in a single attempt. A lock whose owner runs is never broken,
+    // however long that writer holds it.
     const QString lockName = m_file + QStringLiteral(".lock");
     for (const QString& name : {lockName + QStringLiteral(".rmlock"), lockName}) {
         QElapsedTimer waited;
         waited.start();
         for (;;) {
             const QFileInfo info(name);
-            if (!info.exists() || info.size() > 0)
+            if (!info.exists())
+                break;
+            const LockOwner owner = lockOwner(name);
+            if (owner == LockOwner::Alive)
                 break;
             const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime());
-            if (qAbs(age) >= kStaleLockMs) {
+            if (owner == LockOwner::Gone || qAbs(age) >= kStaleLockMs) {
                 QLockFile probe(name);
                 probe.setStaleLockTime(kStaleLockMs);
                 if (probe.tryLock(0))
