@@ -336,12 +336,10 @@ void KsSettingsManager::write() const
         }
         if (!written.isEmpty()) {
             // QSettings re-reads (and merges) a file only when its size or
-            // time (to the millisecond) differ from what it cached; another
-            // writer could leave both alike. A file untouched since this
-            // manager's own write (inode and nanosecond times alike) needs no
-            // forcing.
-            if (!untouched)
-                file.markChanged();
+            // time (to the millisecond) differ from what it cached, and
+            // another writer may save between any check of ours and the sync;
+            // moving the time forward makes the sync merge in any case.
+            file.markChanged();
             s.sync();
         }
         m_lastWriteStatus = s.status();

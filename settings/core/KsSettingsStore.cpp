@@ -834,35 +834,20 @@ LockOwner lockOwner(const QString& lockFile)
 
 void KsSettingsStore::clearStaleLock() const
 {
-    // QSettings' own lock waits 30 s unless the lock file names a process that
-    // is gone. A kill can leave one that names nobody (empty, or cut short), or
-    // a process that is now a zombie; and "<lock>.rmlock" likewise. Such a lock
-    // is cleared once it is kStaleLockMs old, through QLockFile's own removal
-    // protocol, in a single attempt. A lock whose owner runs is never broken,
-    // however long that writer holds it.
+    // QSettings' own lock waits 30 s for a lock it cannot tell is stale: one a
+    // kill left empty or cut short, or one naming a killed writer its parent
+    // has not reaped yet (and "<lock>.rmlock", which a kill can leave behind
+    // too). Such a lock is cleared once it is kStaleLockMs old. A lock naming a
+    // process that still runs on this machine is left alone, however long its
+    // writer holds it.
     const QString lockName = m_file + QStringLiteral(".lock");
     for (const QString& name : {lockName + QStringLiteral(".rmlock"), lockName}) {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            const QFileInfo info(name);
-            if (!info.exists())
-                break;
-            const LockOwner owner = lockOwner(name);
-            if (owner == LockOwner::Alive)
-                break;
-            const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime());
-            if (owner == LockOwner::Gone || qAbs(age) >= kStaleLockMs) {
-                QLockFile probe(name);
-                probe.setStaleLockTime(kStaleLockMs);
-                if (probe.tryLock(0))
-                    probe.unlock();
-                break;
-            }
-            if (waited.elapsed() > kLockWaitMs)
-                break;
-            QThread::msleep(20);
-        }
+        if (!QFileInfo::exists(name) || lockOwner(name) == LockOwner::Alive)
+            continue;
+        QLockFile probe(name);
+        probe.setStaleLockTime(kStaleLockMs);
+        if (probe.tryLock(kLockWaitMs))
+            probe.unlock();
     }
 }
 
