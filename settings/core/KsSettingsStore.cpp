@@ -16,7 +16,10 @@
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <utility>
 #include <vector>
@@ -853,14 +856,24 @@ void KsSettingsStore::clearStaleLock() const
 
 void KsSettingsStore::markChanged() const
 {
-    QFile file(m_file);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+    // One stat and one utimensat on the path: this runs before every save that
+    // writes something, and opening the file for writing costs several times
+    // more. The new time is now, and at least 1 ms past the old one.
+    const QByteArray path = QFile::encodeName(m_file);
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
-    const QDateTime was = file.fileTime(QFileDevice::FileModificationTime);
-    QDateTime next = QDateTime::currentDateTimeUtc();
-    if (was.isValid() && next <= was)
-        next = was.addMSecs(1);
-    file.setFileTime(next, QFileDevice::FileModificationTime);
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 wasMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const qint64 nextMs = nowMs > wasMs ? nowMs : wasMs + 1;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // access time unchanged
+    times[1].tv_sec = time_t(nextMs / 1000);
+    times[1].tv_nsec = long((nextMs % 1000) * 1000000);
+    ::utimensat(AT_FDCWD, path.constData(), times, 0);
 }
 
 QString KsSettingsStore::keptName() const
