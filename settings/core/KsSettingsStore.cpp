@@ -802,36 +802,34 @@ bool KsSettingsStore::isSafeToRead() const
 }
 
 namespace {
-enum class LockOwner { Alive, Gone, Unknown };
-
-// Who holds a lock file. Gone: the process it names has ended, which QLockFile
-// sees at once. Unknown: it names nobody (empty, or cut short by a kill) or a
-// killed writer its parent has not reaped yet (a zombie, which QLockFile takes
-// for alive); QLockFile waits 30 s on those.
-LockOwner lockOwner(const QString& lockFile)
+// Whether a lock file names a process that still runs on this machine. A lock
+// that names nobody (empty, or cut short by a kill), a process that has ended,
+// or a killed writer its parent has not reaped yet (a zombie, which QLockFile
+// takes for alive) does not.
+bool lockOwnerRuns(const QString& lockFile)
 {
     QFile file(lockFile);
     if (!file.open(QIODevice::ReadOnly))
-        return LockOwner::Unknown;
+        return false;
     const QList<QByteArray> lines = file.read(4096).split('\n');
     bool ok = false;
     const qint64 pid = lines.size() >= 3 ? lines.at(0).trimmed().toLongLong(&ok) : 0;
     if (!ok || pid <= 0)
-        return LockOwner::Unknown;
+        return false;
     const QByteArray host = lines.at(2).trimmed();
     if (!host.isEmpty() && host != QSysInfo::machineHostName().toLocal8Bit())
-        return LockOwner::Alive; // another machine's writer: nothing to tell from here
+        return true; // another machine's writer: nothing to tell from here
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) {
         if (QFileInfo::exists(QStringLiteral("/proc/self")))
-            return LockOwner::Gone;
-        return ::kill(pid_t(pid), 0) == 0 ? LockOwner::Alive : LockOwner::Gone;
+            return false;
+        return ::kill(pid_t(pid), 0) == 0;
     }
     // "pid (name) S ...": the state follows the last ')'.
     const QByteArray text = stat.read(4096);
     const int close = text.lastIndexOf(')');
     const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
-    return state == 'Z' || state == 'X' ? LockOwner::Unknown : LockOwner::Alive;
+    return state != 'Z' && state != 'X';
 }
 } // namespace
 
@@ -845,7 +843,7 @@ void KsSettingsStore::clearStaleLock() const
     // writer holds it.
     const QString lockName = m_file + QStringLiteral(".lock");
     for (const QString& name : {lockName + QStringLiteral(".rmlock"), lockName}) {
-        if (!QFileInfo::exists(name) || lockOwner(name) == LockOwner::Alive)
+        if (!QFileInfo::exists(name) || lockOwnerRuns(name))
             continue;
         QLockFile probe(name);
         probe.setStaleLockTime(kStaleLockMs);
