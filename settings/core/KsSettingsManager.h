@@ -21,7 +21,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class Hunspell;
+class KsStoreSession;
 
 /*! The single owner of the user's preferences.
 
@@ -30,8 +33,9 @@ class Hunspell;
     "version_N/settings" with N the document library's major version) when it is
     created, writes them back whenever a group is replaced and when it is
     destroyed (every group writes, but only keys whose values changed since the
-    last read or write go to the store, so another instance's changes survive), pushes the regional defaults into KsDocument after every read and
-    write, and announces each replacement with a signal emitted after the store
+    last read or write, and keys the store lacks, go to the store, so another
+    instance's changes survive), pushes the regional defaults into KsDocument
+    after every read and write, and announces each replacement with a signal emitted after the store
     has been written. It also owns one Hunspell checker per installed dictionary.
 
     Use it from the GUI thread only. */
@@ -102,6 +106,10 @@ private:
     void read();
     void write() const;
     void setStatic() const;
+    // "version_N/settings", N the document library's major version.
+    static QString storeRoot();
+    // What the five groups write, by key below the root.
+    QHash<QString, QVariant> groupValues() const;
 
     KsGeneralSettings m_generalSettings;
     KsI18nSettings m_i18nSettings;
@@ -114,18 +122,8 @@ private:
     QMap<CvLanguage::Type, QString> m_spellCheckerSources;
     // Checkers replaced by a repeated setupSpellCheck(); callers may still hold them.
     QList<Hunspell*> m_replacedSpellCheckers;
-    // Each key below the settings root as last read from or written to the
-    // store: a write saves only the keys whose values differ, so that what
-    // another instance saved in between is kept.
-    mutable QHash<QString, QVariant> m_remembered;
-    // The store's file, and its size and times when it was last known to be
-    // safe: a file that has not changed since need not be checked again.
-    QString m_storeFile;
-    mutable QString m_safeStamp;
-    // Whether the store held text beyond ASCII when it was last looked at.
-    mutable bool m_rawText = false;
-    QSettings::Status m_lastReadStatus = QSettings::NoError;
-    mutable QSettings::Status m_lastWriteStatus = QSettings::NoError;
+    // Reads and saves the store; see KsStoreSession.
+    std::unique_ptr<KsStoreSession> m_store;
 
     static KsSettingsManager* m_instance;
 };

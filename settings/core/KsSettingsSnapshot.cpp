@@ -1,7 +1,7 @@
 #include "KsSettingsSnapshot.h"
 
 #include "KsSettings.h"
-#include "KsSettingsStore_p.h"
+#include "KsStoreLocation_p.h"
 
 #include <QSettings>
 
@@ -12,7 +12,7 @@ namespace {
 // set with; syncing it writes nothing, and takes no lock file.
 QSettings* memoryStore()
 {
-    return new QSettings(KsSettingsStore::memoryFile(), QSettings::IniFormat);
+    return new QSettings(KsStoreLocation::memoryFile(), QSettings::IniFormat);
 }
 } // namespace
 

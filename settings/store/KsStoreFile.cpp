@@ -1,0 +1,197 @@
+#include "KsStoreFile_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+int openRetrying(const char* path, int flags, int mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // a full disk reports ENOSPC on the write after a short one
+        done += n;
+    }
+    return true;
+}
+
+bool syncFd(int fd)
+{
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+} // namespace
+
+KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text, qint64 limit)
+{
+    text->clear();
+    // O_NONBLOCK: opening a pipe for reading would wait for a writer.
+    const int fd = openRetrying(encoded(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? Missing : Unreadable;
+    struct stat st;
+    ReadResult result = Read;
+    if (::fstat(fd, &st) != 0) {
+        result = Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = NotRegular;
+    } else if (st.st_size > limit) {
+        result = TooLarge;
+    } else {
+        QByteArray data;
+        data.resize(int(st.st_size));
+        qint64 done = 0;
+        // The file may grow or shrink while it is read: read to its end.
+        for (;;) {
+            if (done == data.size()) {
+                if (data.size() >= limit) {
+                    char probe;
+                    const ssize_t n = ::read(fd, &probe, 1);
+                    if (n == 0)
+                        break;
+                    result = n < 0 ? Unreadable : TooLarge;
+                    break;
+                }
+                data.resize(int(qMin<qint64>(limit, qMax<qint64>(4096, qint64(data.size()) * 2))));
+            }
+            const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result = Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        if (result == Read) {
+            data.resize(int(done));
+            *text = data;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+QString KsStoreFile::stamp(const QString& path)
+{
+    struct stat st;
+    if (::stat(encoded(path).constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("%1|%2|%3|%4.%5|%6.%7")
+        .arg(qint64(st.st_size))
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec));
+}
+
+qint64 KsStoreFile::modifiedMs(const QString& path)
+{
+    struct stat st;
+    if (::stat(encoded(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+int KsStoreFile::permissions(const QString& path)
+{
+    struct stat st;
+    if (::stat(encoded(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+bool KsStoreFile::isRegularOrMissing(const QString& path)
+{
+    struct stat st;
+    if (::stat(encoded(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+bool KsStoreFile::create(const QString& path, const QByteArray& data, int permissions, bool durable)
+{
+    const QByteArray name = encoded(path);
+    const int fd = openRetrying(name.constData(), O_WRONLY | O_CREAT | O_EXCL, permissions);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = writeAll(fd, data.constData(), data.size()) && (!durable || syncFd(fd))
+              && ::fstat(fd, &st) == 0 && st.st_size == data.size();
+    ok = (::close(fd) == 0) && ok;
+    if (!ok)
+        ::unlink(name.constData());
+    return ok;
+}
+
+bool KsStoreFile::sync(const QString& path)
+{
+    const int fd = openRetrying(encoded(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool ok = syncFd(fd);
+    return (::close(fd) == 0) && ok;
+}
+
+bool KsStoreFile::replace(const QString& from, const QString& to)
+{
+    if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
+        return false;
+    // The rename itself reaches the disk with the folder.
+    const int dir = openRetrying(encoded(QFileInfo(to).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        syncFd(dir); // some file systems cannot sync a folder; the rename stands
+        ::close(dir);
+    }
+    return true;
+}
+
+void KsStoreFile::moveTimeForward(const QString& path, qint64 pastMs)
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const qint64 nextMs = nowMs > pastMs ? nowMs : pastMs + 1;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // access time unchanged
+    times[1].tv_sec = time_t(nextMs / 1000);
+    times[1].tv_nsec = long((nextMs % 1000) * 1000000);
+    ::utimensat(AT_FDCWD, encoded(path).constData(), times, 0);
+}
+
+void KsStoreFile::remove(const QString& path)
+{
+    ::unlink(encoded(path).constData());
+}

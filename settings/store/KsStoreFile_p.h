@@ -1,0 +1,59 @@
+#ifndef KSSTOREFILE_P_H
+#define KSSTOREFILE_P_H
+
+#include <QByteArray>
+#include <QString>
+
+/*! The file operations of the store, each checked to the last byte (internal
+    to the library). Everything here is POSIX: QFile and QSaveFile (Qt 5) do
+    not report every failure of a write that ends a file, and would block
+    opening a pipe. Nothing here ever blocks on a file that is not a regular one. */
+class KsStoreFile
+{
+public:
+    KsStoreFile() = delete;
+
+    /*! The largest store read: a file beyond it is left alone, unread. */
+    static constexpr qint64 kMaxSize = qint64(512) * 1024 * 1024;
+
+    enum ReadResult {
+        Read,       // the whole file is in the text
+        Missing,    // no file (a missing folder included)
+        NotRegular, // a pipe, folder, device or socket
+        TooLarge,   // larger than the limit
+        Unreadable  // no permission or an I/O error
+    };
+    /*! Reads the whole regular file \a path, at most \a limit bytes, without
+        blocking on other kinds of file. */
+    static ReadResult read(const QString& path, QByteArray* text, qint64 limit = kMaxSize);
+
+    /*! Size, identity and nanosecond times of \a path; empty when it is missing.
+        Another writer's save (a rename) or a change in place changes them. */
+    static QString stamp(const QString& path);
+    /*! The modification time of \a path in milliseconds, or -1. */
+    static qint64 modifiedMs(const QString& path);
+    /*! The permission bits of \a path, or -1 when it is missing. */
+    static int permissions(const QString& path);
+    /*! Whether \a path is missing or a regular file (symbolic links followed). */
+    static bool isRegularOrMissing(const QString& path);
+
+    /*! Creates \a path, which must not exist, with \a permissions and writes
+        \a data into it, synced to the disk unless \a durable is false. On any
+        failure (a short write, a full disk, a failed sync or close) nothing is
+        left and false returned. */
+    static bool create(const QString& path, const QByteArray& data, int permissions,
+                       bool durable = true);
+    /*! Syncs the file \a path to the disk. */
+    static bool sync(const QString& path);
+    /*! Renames \a from over \a to and syncs the folder, so that the new name
+        survives a crash. */
+    static bool replace(const QString& from, const QString& to);
+    /*! Sets the modification time of \a path to now, and at least 1 ms past
+        \a pastMs: QSettings trusts a file's size and time to the millisecond
+        to tell whether its cache of a file is still good. */
+    static void moveTimeForward(const QString& path, qint64 pastMs);
+    /*! Removes \a path if it exists. */
+    static void remove(const QString& path);
+};
+
+#endif

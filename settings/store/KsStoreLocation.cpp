@@ -1,0 +1,55 @@
+#include "KsStoreLocation_p.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+// QSettings tells its folders only through the file of a settings object.
+// One for an organisation nobody has reads nothing that exists.
+const QString kProbeOrganisation = QStringLiteral("rivurevo-folder-probe.invalid");
+const QString kProbeApplication = QStringLiteral("probe");
+} // namespace
+
+KsStoreLocation::KsStoreLocation(const QString& organisation, const QString& application)
+    : m_organisation(organisation)
+    , m_application(application)
+    , m_fileName(folder(QSettings::UserScope) + QLatin1Char('/') + organisation + QLatin1Char('/')
+                 + application + QStringLiteral(".conf"))
+{
+}
+
+QString KsStoreLocation::folder(int scope)
+{
+    const QFileInfo probe(QSettings(QSettings::NativeFormat, QSettings::Scope(scope),
+                                    kProbeOrganisation, kProbeApplication)
+                              .fileName());
+    return QFileInfo(probe.absolutePath()).absolutePath();
+}
+
+QStringList KsStoreLocation::fallbackFiles() const
+{
+    const QString appFile = m_organisation + QLatin1Char('/') + m_application + QStringLiteral(".conf");
+    const QString orgFile = m_organisation + QStringLiteral(".conf");
+    QStringList files;
+    auto addFolder = [&](const QString& folder) {
+        files << folder + QLatin1Char('/') + appFile << folder + QLatin1Char('/') + orgFile;
+    };
+    // The organisation's file beside the application's folder.
+    files << folder(QSettings::UserScope) + QLatin1Char('/') + orgFile;
+    // The system folder (the first of the configuration folders unless set).
+    addFolder(folder(QSettings::SystemScope));
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (!folders.isEmpty())
+        folders.removeFirst(); // the user's own
+    for (const QString& f : qAsConst(folders))
+        addFolder(f);
+    files.removeDuplicates();
+    files.removeAll(m_fileName);
+    return files;
+}
+
+QString KsStoreLocation::memoryFile()
+{
+    return QStringLiteral("/dev/null/rivurevo-memory.ini");
+}

@@ -1,0 +1,152 @@
+#include "KsStoreMender_p.h"
+
+#include "KsIniText_p.h"
+#include "KsStoreFile_p.h"
+#include "KsVariantCheck_p.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+bool isSafeValue(const QByteArray& text, int from, int to)
+{
+    QString single;
+    QStringList list;
+    if (!KsIniText::unescapeValue(text, from, to, single, list))
+        return KsVariantCheck::isSafeValueText(single);
+    for (const QString& item : qAsConst(list)) {
+        if (!KsVariantCheck::isSafeValueText(item))
+            return false;
+    }
+    return true;
+}
+
+// Whether QSettings writes the key \a key back so that it reads again. Its
+// writer makes the part before the first '/' the section and escapes each
+// further '/' as a backslash; a key ending in an odd number of slashes so ends
+// in a backslash that escapes the '=' after it ("[x\y]" with "=v" is written as
+// "[x]" and "y\=v", a line without '='), and every later read fails.
+bool writesBackReadably(const QString& key)
+{
+    const int slash = key.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return true;
+    int trailing = 0;
+    for (int i = key.size() - 1; i > slash && key.at(i) == QLatin1Char('/'); --i)
+        ++trailing;
+    return trailing % 2 == 0;
+}
+
+// The section a header line opens, as QSettings names it ("" for [General]),
+// with the '/' that joins it to its keys.
+QString sectionOf(const QByteArray& text, int lineStart, int lineLen)
+{
+    const char* begin = text.constData() + lineStart;
+    const char* close = static_cast<const char*>(memchr(begin, ']', size_t(lineLen)));
+    const int end = close ? int(close - text.constData()) : lineStart + lineLen;
+    const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return QString();
+    QString section;
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        section = QString::fromLatin1(name.mid(1));
+    else
+        KsIniText::unescapeKey(name, 0, name.size(), section);
+    return section + QLatin1Char('/');
+}
+} // namespace
+
+KsStoreMender::Scan KsStoreMender::scan(const QByteArray& text)
+{
+    Scan result;
+    result.rawText = std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; });
+    std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
+    std::vector<int> closes;               // where a section header lacks its ']'
+    const bool byteOrderMark = text.startsWith("\xef\xbb\xbf");
+    result.formatError = byteOrderMark;
+    int dataPos = byteOrderMark ? 3 : 0;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    QString section;
+    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+        const int lineEnd = lineStart + lineLen;
+        const char first = text.at(lineStart);
+        if (first == '[') {
+            // Qt takes the rest of the line as the section's name.
+            if (!memchr(text.constData() + lineStart, ']', size_t(lineLen))) {
+                result.formatError = true;
+                closes.push_back(lineEnd);
+            }
+            section = sectionOf(text, lineStart, lineLen);
+        } else if (equalsPos == -1) {
+            if (first != ';') {
+                result.formatError = true;
+                cuts.emplace_back(lineStart, lineEnd);
+            }
+        } else if (!isSafeValue(text, equalsPos + 1, lineEnd)) {
+            ++result.badValues;
+            cuts.emplace_back(lineStart, lineEnd);
+        } else {
+            int keyEnd = equalsPos;
+            while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+                --keyEnd;
+            QString key = section;
+            KsIniText::unescapeKey(text, lineStart, keyEnd, key);
+            if (writesBackReadably(key)) {
+                ++result.keyLines;
+            } else {
+                result.formatError = true;
+                cuts.emplace_back(lineStart, lineEnd);
+            }
+        }
+    }
+    if (result.isClean())
+        return result;
+
+    result.mended.reserve(text.size() + int(closes.size()));
+    int pos = 0;
+    size_t c = 0;
+    size_t k = 0;
+    while (c < cuts.size() || k < closes.size()) {
+        if (k == closes.size() || (c < cuts.size() && cuts[c].first < closes[k])) {
+            result.mended += text.mid(pos, cuts[c].first - pos);
+            pos = cuts[c].second;
+            ++c;
+        } else {
+            result.mended += text.mid(pos, closes[k] - pos);
+            result.mended += ']';
+            pos = closes[k];
+            ++k;
+        }
+    }
+    result.mended += text.mid(pos);
+    if (byteOrderMark)
+        result.mended = KsIniText::withoutByteOrderMark(result.mended);
+    return result;
+}
+
+
+QString KsStoreMender::keepCopy(const QString& storeFile, const QByteArray& text)
+{
+    const QString base = storeFile + QStringLiteral(".corrupt-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The copy is as private as the store (or as a new file would be).
+    const int permissions = qMax(0, KsStoreFile::permissions(storeFile)) & 0666;
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n);
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            continue;
+        if (KsStoreFile::create(name, text, permissions ? permissions : 0600))
+            return name;
+        if (QFileInfo::exists(name))
+            continue; // taken by another process in between
+        return QString();
+    }
+    return QString();
+}

@@ -1,0 +1,446 @@
+#include "KsStoreSession_p.h"
+
+#include "KsStoreEncoding.h"
+#include "KsStoreFile_p.h"
+#include "KsStoreLock_p.h"
+#include "KsStoreMender_p.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+// How long a save waits for another writer's lock: the library's writers
+// hold it for milliseconds, so this is only reached by a writer that hangs.
+constexpr int kSaveLockMs = 5000;
+// A read only needs the lock to mend a damaged store, which can wait for the
+// next save.
+constexpr int kReadLockMs = 1000;
+
+const QString kShadowInfix = QStringLiteral(".save-");
+
+// A file beside the store for the text of one save; unique to this process
+// and save, so that no QSettings cache of it can stand in for the file.
+QString shadowName(const QString& file)
+{
+    static QAtomicInt counter;
+    return file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
+           + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+void removeShadow(const QString& shadow)
+{
+    KsStoreFile::remove(shadow);
+    KsStoreFile::remove(shadow + QStringLiteral(".lock"));
+}
+
+// Removes what a saving process killed mid-save left beside the store: its
+// shadow file, QSaveFile's temporary of it, QSettings' lock of it.
+void removeLeftovers(const QString& file)
+{
+    const QFileInfo store(file);
+    const QString prefix = store.fileName() + kShadowInfix;
+    const QDir folder = store.dir();
+    const QStringList names = folder.entryList({prefix + QLatin1Char('*')},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QStringRef rest = name.midRef(prefix.size());
+        bool ok = false;
+        const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&ok);
+        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            KsStoreFile::remove(folder.filePath(name));
+    }
+}
+
+// Whether every fallback file QSettings would read beside the store is safe to
+// read: missing, or a regular file that passes the check. Sets \a rawText when
+// one holds bytes beyond ASCII.
+bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
+{
+    for (const QString& name : location.fallbackFiles()) {
+        QByteArray text;
+        switch (KsStoreFile::read(name, &text)) {
+        case KsStoreFile::Missing:
+            continue;
+        case KsStoreFile::Read: {
+            const KsStoreMender::Scan scan = KsStoreMender::scan(text);
+            if (!scan.isClean())
+                return false;
+            *rawText = *rawText || scan.rawText;
+            continue;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameBits(double a, double b)
+{
+    if (std::isnan(a) && std::isnan(b))
+        return true;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// QVariant's == compares floating point fuzzily (doubles on Qt 5, QSizeF and
+// QPointF on both): a change in the last digits would never be saved.
+bool identical(const QVariant& a, const QVariant& b)
+{
+    switch (a.userType()) {
+    case QMetaType::Double:
+        return sameBits(a.toDouble(), b.toDouble());
+    case QMetaType::Float:
+        return sameBits(double(a.toFloat()), double(b.toFloat()));
+    case QMetaType::QSizeF: {
+        const QSizeF x = a.toSizeF();
+        const QSizeF y = b.toSizeF();
+        return sameBits(x.width(), y.width()) && sameBits(x.height(), y.height());
+    }
+    case QMetaType::QPointF: {
+        const QPointF x = a.toPointF();
+        const QPointF y = b.toPointF();
+        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y());
+    }
+    case QMetaType::QRectF: {
+        const QRectF x = a.toRectF();
+        const QRectF y = b.toRectF();
+        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y()) && sameBits(x.width(), y.width())
+               && sameBits(x.height(), y.height());
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i) {
+            if (x.at(i).userType() != y.at(i).userType() || !identical(x.at(i), y.at(i)))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap();
+        const QVariantMap y = b.toMap();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
+            if (i.key() != j.key() || i->userType() != j->userType() || !identical(*i, *j))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+} // namespace
+
+KsStoreSession::KsStoreSession(const QString& organisation, const QString& application)
+    : m_location(organisation, application)
+{
+}
+
+KsStoreSession::~KsStoreSession() = default;
+
+bool KsStoreSession::isSameValue(const QVariant& known, const QVariant& value)
+{
+    // The INI store gives numbers and switches back as text and an empty list
+    // as an invalid value, so a stored value is compared in the written type.
+    if (!known.isValid()) {
+        return !value.isValid()
+               || ((value.userType() == QMetaType::QStringList
+                    || value.userType() == QMetaType::QVariantList)
+                   && value.toList().isEmpty());
+    }
+    if (!value.isValid())
+        return false;
+    if (known.userType() == value.userType())
+        return identical(known, value);
+    QVariant converted = known;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return converted.convert(value.metaType()) && identical(converted, value);
+#else
+    return converted.convert(value.userType()) && identical(converted, value);
+#endif
+}
+
+QStringList KsStoreSession::storedKeys() const
+{
+    QStringList keys = m_stored.values();
+    keys.sort();
+    return keys;
+}
+
+void KsStoreSession::forgetUnless(const QString& file, const QString& root)
+{
+    if (file == m_knownFile && root == m_knownRoot)
+        return;
+    m_knownFile = file;
+    m_knownRoot = root;
+    m_known.clear();
+    m_stored.clear();
+    m_safeStamp.clear();
+}
+
+void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups)
+{
+    m_location = KsStoreLocation(m_location.organisation(), m_location.application());
+    const QString file = m_location.fileName();
+    m_knownFile.clear();
+    forgetUnless(file, root);
+    m_readStatus = QSettings::NoError;
+    removeLeftovers(file);
+
+    QByteArray text;
+    switch (KsStoreFile::read(file, &text)) {
+    case KsStoreFile::Read:
+    case KsStoreFile::Missing:
+        break;
+    default:
+        // Nothing of it can be read whole: the groups keep their defaults, and
+        // no save writes into it until one can read it.
+        m_readStatus = QSettings::AccessError;
+        return;
+    }
+    const QString stamp = KsStoreFile::stamp(file);
+    KsStoreMender::Scan scan = KsStoreMender::scan(text);
+    if (!scan.isClean()) {
+        if (!mendUnderLock(file, &text)) {
+            readPrivately(root, KsStoreMender::scan(text).mended, readGroups);
+            m_readStatus = QSettings::FormatError;
+            return;
+        }
+        scan = KsStoreMender::scan(text);
+        m_readStatus = QSettings::FormatError;
+    }
+    readClean(root, scan.rawText, readGroups);
+    m_rawText = scan.rawText;
+    if (m_readStatus == QSettings::NoError && KsStoreFile::stamp(file) == stamp)
+        m_safeStamp = stamp;
+}
+
+bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
+{
+    KsStoreLock lock(file);
+    if (!lock.acquire(kReadLockMs))
+        return false;
+    // The text as it is now, under the lock QSettings writes under.
+    QByteArray now;
+    const KsStoreFile::ReadResult result = KsStoreFile::read(file, &now);
+    if (result != KsStoreFile::Read) {
+        *text = now;
+        return result == KsStoreFile::Missing;
+    }
+    const KsStoreMender::Scan scan = KsStoreMender::scan(now);
+    if (scan.isClean()) {
+        *text = now;
+        return true;
+    }
+    *text = now;
+    if (!KsStoreMender::scan(scan.mended).isClean())
+        return false;
+    if (KsStoreMender::keepCopy(file, now).isEmpty())
+        return false;
+    const QString shadow = shadowName(file);
+    const int permissions = KsStoreFile::permissions(file);
+    const bool replaced = KsStoreFile::create(shadow, scan.mended, permissions >= 0 ? permissions : 0666)
+                          && (KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file)), true)
+                          && KsStoreFile::replace(shadow, file);
+    if (!replaced) {
+        removeShadow(shadow);
+        return false;
+    }
+    *text = scan.mended;
+    return true;
+}
+
+void KsStoreSession::readClean(const QString& root, bool rawText,
+                               const std::function<void(QSettings&)>& readGroups)
+{
+    const QString file = m_location.fileName();
+    // QSettings reads its fallback files when it is constructed: only when all
+    // are safe does it get them.
+    bool fallbackText = false;
+    const bool fallbacks = fallbacksAreSafe(m_location, &fallbackText);
+    std::unique_ptr<QSettings> s;
+    if (fallbacks)
+        s = std::make_unique<QSettings>(m_location.organisation(), m_location.application());
+    else
+        s = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // Only a store with text beyond ASCII needs the UTF-8 encoding on Qt 5:
+    // without it, QSettings reads ASCII alike and writes other characters as
+    // escapes, which every build reads back, at a fraction of the cost.
+    if (rawText || fallbackText)
+        KsStoreEncoding::apply(*s);
+    s->beginGroup(root);
+    readGroups(*s);
+    // What the store itself holds, without the fallbacks.
+    s->setFallbacksEnabled(false);
+    m_known.clear();
+    m_stored.clear();
+    for (const QString& key : s->allKeys()) {
+        m_known.insert(key, s->value(key));
+        m_stored.insert(key);
+    }
+    s->endGroup();
+    if (s->status() != QSettings::NoError)
+        m_readStatus = s->status();
+}
+
+void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
+                                   const std::function<void(QSettings&)>& readGroups)
+{
+    // The store's good lines, from a private copy: the store itself is left to
+    // the next save, which keeps it aside before it mends it.
+    m_known.clear();
+    m_stored.clear();
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("store.ini"));
+    if (!folder.isValid() || !KsStoreFile::create(copy, text, 0600))
+        return;
+    QSettings s(copy, QSettings::IniFormat);
+    KsStoreEncoding::apply(s);
+    s.beginGroup(root);
+    readGroups(s);
+    for (const QString& key : s.allKeys()) {
+        m_known.insert(key, s.value(key));
+        m_stored.insert(key);
+    }
+}
+
+void KsStoreSession::setBaseline(const QHash<QString, QVariant>& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!m_known.contains(it.key()))
+            m_known.insert(it.key(), it.value());
+    }
+}
+
+void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& values)
+{
+    m_location = KsStoreLocation(m_location.organisation(), m_location.application());
+    const QString file = m_location.fileName();
+    forgetUnless(file, root);
+    // As QSettings does: the folder first, then the lock in it.
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    KsStoreLock lock(file);
+    m_writeStatus = lock.acquire(kSaveLockMs) && saveLocked(file, root, values)
+                        ? QSettings::NoError
+                        : QSettings::AccessError;
+}
+
+bool KsStoreSession::saveLocked(const QString& file, const QString& root,
+                                const QHash<QString, QVariant>& values)
+{
+    const QFileInfo info(file);
+    if (info.exists() && !info.isWritable())
+        return false; // a store made read-only stays as it is
+    QByteArray text;
+    switch (KsStoreFile::read(file, &text)) {
+    case KsStoreFile::Read:
+    case KsStoreFile::Missing:
+        break;
+    default:
+        return false; // never replace what could not be read whole
+    }
+    const QString stamp = KsStoreFile::stamp(file);
+    // A file this session left and nobody touched since needs no check.
+    const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
+    bool rawText = m_rawText;
+    bool mended = false;
+    if (!untouched) {
+        const KsStoreMender::Scan scan = KsStoreMender::scan(text);
+        rawText = scan.rawText;
+        if (!scan.isClean()) {
+            // Whatever of the store is dropped is kept aside first.
+            if (!KsStoreMender::scan(scan.mended).isClean()
+                || KsStoreMender::keepCopy(file, text).isEmpty())
+                return false;
+            text = scan.mended;
+            mended = true;
+        }
+    }
+
+    // QSettings writes the new text into a file of its own beside the store,
+    // starting from the store's text as it is now.
+    const QString shadow = shadowName(file);
+    const int permissions = KsStoreFile::permissions(file);
+    if (!KsStoreFile::create(shadow, text, permissions >= 0 ? permissions : 0666, false)) {
+        removeShadow(shadow);
+        return false;
+    }
+    QHash<QString, QVariant> written;
+    QSet<QString> stored;
+    int expectedKeys = 0;
+    {
+        QSettings s(shadow, QSettings::IniFormat);
+        if (rawText)
+            KsStoreEncoding::apply(s);
+        s.beginGroup(root);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const auto known = m_known.constFind(it.key());
+            // Unchanged and in the store: what is there may be another
+            // writer's newer value.
+            if (known != m_known.constEnd() && isSameValue(*known, it.value()) && s.contains(it.key()))
+                continue;
+            s.setValue(it.key(), it.value());
+            written.insert(it.key(), it.value());
+        }
+        const QStringList keys = s.allKeys();
+        stored = QSet<QString>(keys.cbegin(), keys.cend());
+        if (written.isEmpty() && !mended) {
+            // Nothing to save: the store is left as it is, not even touched.
+            removeShadow(shadow);
+            m_stored = stored;
+            m_rawText = rawText;
+            m_safeStamp = stamp;
+            return true;
+        }
+        s.endGroup();
+        expectedKeys = s.allKeys().size();
+        s.sync();
+        if (s.status() != QSettings::NoError) {
+            removeShadow(shadow);
+            return false;
+        }
+    }
+    // QSaveFile (Qt 5) reports success after a failed final flush: only what
+    // is on the disk counts. Every key line must be there, whole.
+    QByteArray saved;
+    bool complete = KsStoreFile::sync(shadow)
+                    && KsStoreFile::read(shadow, &saved) == KsStoreFile::Read
+                    && (saved.isEmpty() || saved.endsWith('\n'));
+    KsStoreMender::Scan check;
+    if (complete) {
+        check = KsStoreMender::scan(saved);
+        complete = check.isClean() && check.keyLines == expectedKeys;
+    }
+    if (complete) {
+        KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file));
+        complete = KsStoreFile::replace(shadow, file);
+    }
+    if (!complete) {
+        removeShadow(shadow);
+        return false;
+    }
+    KsStoreFile::remove(shadow + QStringLiteral(".lock"));
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        m_known.insert(it.key(), it.value());
+    m_stored = stored;
+    m_rawText = check.rawText;
+    m_safeStamp = KsStoreFile::stamp(file);
+    return true;
+}

@@ -1,0 +1,82 @@
+#ifndef KSSTORESESSION_P_H
+#define KSSTORESESSION_P_H
+
+#include "KsStoreLocation_p.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+/*! Reads and saves the settings store for the manager (internal to the
+    library), keeping the user's values whatever happens to the file.
+
+    A save writes only the keys whose values changed since the session last
+    read or saved them, and the keys the store lacks at the moment of the save,
+    so that what another instance saved in between is kept. The whole of a save
+    (reading the store again, comparing, writing) runs under the store's lock.
+    The new text is written beside the store and checked to the last line
+    before it replaces the store; when anything fails, the store stays as it
+    was, the status says AccessError and the next save tries again. What the
+    session remembers belongs to one file and one root: a save into another
+    writes everything. */
+class KsStoreSession
+{
+public:
+    KsStoreSession(const QString& organisation, const QString& application);
+    ~KsStoreSession();
+    KsStoreSession(const KsStoreSession&) = delete;
+    KsStoreSession& operator=(const KsStoreSession&) = delete;
+
+    /*! Reads the store: hands \a readGroups a QSettings positioned at \a root
+        ("version_4/settings"), unless the store cannot be read at all. A damaged
+        store is kept aside and mended first when its lock can be had; else its
+        good lines are read and the next save mends it. */
+    void read(const QString& root, const std::function<void(QSettings&)>& readGroups);
+    /*! What the groups hold right after read(): the keys the store lacked count
+        as unchanged while they keep these values. */
+    void setBaseline(const QHash<QString, QVariant>& values);
+    /*! Saves \a values (keys below \a root). */
+    void save(const QString& root, const QHash<QString, QVariant>& values);
+
+    QSettings::Status lastReadStatus() const { return m_readStatus; }
+    QSettings::Status lastWriteStatus() const { return m_writeStatus; }
+    /*! The keys below the root that the store held at the last read or save. */
+    QStringList storedKeys() const;
+    /*! The store's file. */
+    QString fileName() const { return m_location.fileName(); }
+
+    /*! Whether \a value, about to be saved, is exactly what was read or saved as
+        \a known: floating point bit for bit (NaN equal to NaN), a stored text
+        compared in the type of the value. */
+    static bool isSameValue(const QVariant& known, const QVariant& value);
+
+private:
+    bool mendUnderLock(const QString& file, QByteArray* text);
+    void readClean(const QString& root, bool rawText,
+                   const std::function<void(QSettings&)>& readGroups);
+    void readPrivately(const QString& root, const QByteArray& text,
+                       const std::function<void(QSettings&)>& readGroups);
+    bool saveLocked(const QString& file, const QString& root,
+                    const QHash<QString, QVariant>& values);
+    void forgetUnless(const QString& file, const QString& root);
+
+    KsStoreLocation m_location;
+    // What the session knows of the store, and for which file and root.
+    QString m_knownFile;
+    QString m_knownRoot;
+    // Each key as last read from or saved to the store, or, for keys the store
+    // lacked, as the groups held it after the read.
+    QHash<QString, QVariant> m_known;
+    QSet<QString> m_stored;
+    // The stamp of the file when this session last left it, checked whole.
+    QString m_safeStamp;
+    bool m_rawText = false;
+    QSettings::Status m_readStatus = QSettings::NoError;
+    QSettings::Status m_writeStatus = QSettings::NoError;
+};
+
+#endif
