@@ -8,17 +8,25 @@
 //       the page margins, instance "ui" the interface folders, both the grid
 //       step (the shared key). A moment after each round it checks that what
 //       it saved is still in the store; exits 1 if not.
+//   rv_storechild one STORE_DIR KEY VALUE
+//       sets one key through its group's setter and exits (many run at once).
+//   rv_storechild save STORE_DIR COPY
+//       one save of general/grid/dx = 22 with the fault injector (tests/faultfs)
+//       armed, when it is preloaded; copies the store as that save left it to
+//       COPY, then saves again unharmed. Prints "status S count N status2 S2".
 #include "storetools.h"
 
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTextStream>
 
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 const QString kShared = QStringLiteral("general/grid/dx");
@@ -98,6 +106,44 @@ int runInstance(const QString& name, int rounds)
     KsSettingsManager::destroyInstance();
     return 0;
 }
+int runOne(const QString& key, const QString& value)
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    RvStore::setOne(m, key, value);
+    if (m.getLastWriteStatus() != QSettings::NoError)
+        return fail(QStringLiteral("%1: write failed").arg(key));
+    KsSettingsManager::destroyInstance();
+    return 0;
+}
+
+template <typename F>
+F injector(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+int runSave(const QString& copy)
+{
+    const auto arm = injector<void (*)()>("rv_faultfs_arm");
+    const auto disarm = injector<void (*)()>("rv_faultfs_disarm");
+    const auto count = injector<long (*)()>("rv_faultfs_count");
+    KsSettingsManager& m = KsSettingsManager::i();
+    const QString file = QSettings(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane")).fileName();
+    if (arm)
+        arm();
+    m.setGeneralSettings(RvStore::patched(m.getGeneralSettings(), {{kShared, 22}}));
+    const int status = int(m.getLastWriteStatus());
+    const long operations = count ? count() : 0;
+    if (disarm)
+        disarm();
+    QFile::remove(copy);
+    if (QFile::exists(file) && !QFile::copy(file, copy))
+        return fail(QStringLiteral("cannot copy the store"));
+    m.setPageSettings(m.getPageSettings());
+    std::printf("status %d count %ld status2 %d\n", status, operations, int(m.getLastWriteStatus()));
+    KsSettingsManager::destroyInstance();
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,6 +158,10 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, args.at(2));
     if (args.at(1) == QLatin1String("crash"))
         return runCrash();
+    if (args.at(1) == QLatin1String("one") && args.size() == 5)
+        return runOne(args.at(3), args.at(4));
+    if (args.at(1) == QLatin1String("save") && args.size() == 4)
+        return runSave(args.at(3));
     if (args.at(1) == QLatin1String("instance") && args.size() == 5)
         return runInstance(args.at(3), args.at(4).toInt());
     return fail(QStringLiteral("unknown mode"));

@@ -5,7 +5,11 @@
 #include <KsSettingsSnapshot.h>
 
 #include <QFile>
+#include <QSizeF>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
 
 namespace RvStore {
 
@@ -88,18 +92,80 @@ QHash<QString, QVariant> readCopy(const QString& file, QSettings::Status* status
     return values;
 }
 
+namespace {
+bool sameBits(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+// The rule of the INI format itself: numbers and switches come back as the
+// text QSettings writes for them, texts and lists as texts, everything else
+// as the typed value it was written as. Floating point must match bit for bit.
 bool matches(const QVariant& stored, const QVariant& expected)
 {
-    if (!stored.isValid())
-        return !expected.isValid() || expected.toList().isEmpty();
-    if (stored.userType() == expected.userType())
-        return stored == expected;
-    QVariant converted = stored;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return converted.convert(expected.metaType()) && converted == expected;
-#else
-    return converted.convert(expected.userType()) && converted == expected;
-#endif
+    switch (expected.userType()) {
+    case QMetaType::Bool:
+        return stored.toString() == QLatin1String(expected.toBool() ? "true" : "false");
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        bool ok = false;
+        const qlonglong value = stored.toString().toLongLong(&ok);
+        return ok && value == expected.toLongLong();
+    }
+    case QMetaType::Double: {
+        bool ok = false;
+        const double value = stored.userType() == QMetaType::Double ? stored.toDouble()
+                                                                     : stored.toString().toDouble(&ok);
+        return (ok || stored.userType() == QMetaType::Double) && sameBits(value, expected.toDouble());
+    }
+    case QMetaType::QString:
+        return stored.userType() == QMetaType::QString && stored.toString() == expected.toString();
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList:
+        // An empty list is stored as an invalid value, one text as a text.
+        if (!stored.isValid())
+            return expected.toList().isEmpty();
+        return stored.toStringList() == expected.toStringList();
+    case QMetaType::QSizeF: {
+        if (stored.userType() != QMetaType::QSizeF)
+            return false;
+        const QSizeF a = stored.toSizeF();
+        const QSizeF b = expected.toSizeF();
+        return sameBits(a.width(), b.width()) && sameBits(a.height(), b.height());
+    }
+    default:
+        return stored.userType() == expected.userType() && stored == expected;
+    }
+}
+
+void setOne(KsSettingsManager& m, const QString& key, const QVariant& value)
+{
+    const QVariantMap patch{{key, value}};
+    const QString group = key.section(QLatin1Char('/'), 0, 0);
+    if (group == QLatin1String("general"))
+        m.setGeneralSettings(patched(m.getGeneralSettings(), patch));
+    else if (group == QLatin1String("i18n"))
+        m.setI18nSettings(patched(m.getI18nSettings(), patch));
+    else if (group == QLatin1String("page"))
+        m.setPageSettings(patched(m.getPageSettings(), patch));
+    else if (group == QLatin1String("zev"))
+        m.setZevSettings(patched(m.getZevSettings(), patch));
+    else if (group == QLatin1String("ui"))
+        m.setUiSettings(patched(m.getUiSettings(), patch));
+    else
+        qFatal("RvStore::setOne: no group for %s", qPrintable(key));
+}
+
+QVariantMap snapshot(const GroupSet& set)
+{
+    QVariantMap all;
+    for (const QVariantMap& group :
+         {KsSettingsSnapshot::take(set.general), KsSettingsSnapshot::take(set.i18n),
+          KsSettingsSnapshot::take(set.page), KsSettingsSnapshot::take(set.zev),
+          KsSettingsSnapshot::take(set.ui)})
+        all.insert(group);
+    return all;
 }
 
 } // namespace RvStore

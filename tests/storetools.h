@@ -45,6 +45,12 @@ QHash<QString, QVariant> readCopy(const QString& file, QSettings::Status* status
 /*! Whether a raw \a stored value (as the INI store gives it back) is \a expected. */
 bool matches(const QVariant& stored, const QVariant& expected);
 
+/*! Sets the one key \a key ("page/margin/left") through its group's setter. */
+void setOne(KsSettingsManager& manager, const QString& key, const QVariant& value);
+
+/*! Every key of every group of \a set, as the groups write them. */
+QVariantMap snapshot(const GroupSet& set);
+
 } // namespace RvStore
 
 #endif

@@ -123,18 +123,6 @@ QVariant nested(int depth)
     return v;
 }
 
-QVariantMap allDefaults()
-{
-    const RvStore::GroupSet d = RvStore::defaults();
-    QVariantMap all;
-    for (const QVariantMap& g :
-         {KsSettingsSnapshot::take(d.general), KsSettingsSnapshot::take(d.i18n),
-          KsSettingsSnapshot::take(d.page), KsSettingsSnapshot::take(d.zev),
-          KsSettingsSnapshot::take(d.ui)})
-        all.insert(g);
-    return all;
-}
-
 long peakRssMb()
 {
     rusage usage{};
@@ -453,7 +441,7 @@ void tst_kssettingsstore::hugeAndHostileValues_data()
                                QVariantMap{{QStringLiteral("k"), 1}}, QByteArray("\xff\x00", 2),
                                QSizeF(-1, -1), QChar(0xd800), 1.5};
     QVariantMap wrong;
-    const QVariantMap defaults = allDefaults();
+    const QVariantMap defaults = RvStore::snapshot(RvStore::defaults());
     int n = 0;
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it, ++n) {
         QVariant other = others[n % (sizeof others / sizeof others[0])];
@@ -497,7 +485,7 @@ void tst_kssettingsstore::hugeAndHostileValues()
     QSettings::Status status = QSettings::NoError;
     const QHash<QString, QVariant> stored = RvStore::readCopy(RvTest::storeFile(), &status);
     QCOMPARE(status, QSettings::NoError);
-    for (const QString& key : allDefaults().keys())
+    for (const QString& key : RvStore::snapshot(RvStore::defaults()).keys())
         QVERIFY2(stored.contains(key), qPrintable(key));
     QCOMPARE(RvTest::openStore(3)->value(QStringLiteral("other")).toString(), QStringLiteral("kept"));
     // The next manager starts on what this one left.

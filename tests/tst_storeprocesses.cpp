@@ -24,18 +24,6 @@ private:
 };
 
 namespace {
-// Every key of both sets, as the groups write them.
-QVariantMap snapshot(const RvStore::GroupSet& set)
-{
-    QVariantMap all;
-    for (const QVariantMap& group :
-         {KsSettingsSnapshot::take(set.general), KsSettingsSnapshot::take(set.i18n),
-          KsSettingsSnapshot::take(set.page), KsSettingsSnapshot::take(set.zev),
-          KsSettingsSnapshot::take(set.ui)})
-        all.insert(group);
-    return all;
-}
-
 int envInt(const char* name, int fallback)
 {
     bool ok = false;
@@ -64,8 +52,8 @@ void tst_storeprocesses::killedWriterLeavesStoreIntact()
 {
     const int kills = envInt("RV_STORE_KILLS", 200);
     const RvStore::GroupSet first = RvStore::defaults();
-    const QVariantMap a = snapshot(first);
-    const QVariantMap b = snapshot(RvStore::changed());
+    const QVariantMap a = RvStore::snapshot(first);
+    const QVariantMap b = RvStore::snapshot(RvStore::changed());
     int differing = 0;
     for (auto it = a.cbegin(); it != a.cend(); ++it)
         differing += RvStore::matches(b.value(it.key()), it.value()) ? 0 : 1;

@@ -65,6 +65,10 @@ bool KsStoreLock::acquire(int timeoutMs)
             m_locked = true;
             return true;
         }
+        // Only a lock someone holds is worth waiting for: one that cannot be
+        // written (a full disk, a read-only folder) will not become writable.
+        if (m_lock->error() != QLockFile::LockFailedError)
+            return false;
         if (waited.elapsed() >= timeoutMs || isImpossibleLock(m_name))
             return false;
         clearStale(m_name.chopped(5));

@@ -26,6 +26,42 @@ bool isSafeValue(const QByteArray& text, int from, int to)
     return true;
 }
 
+// Whether \a text is well-formed UTF-8: no stray continuation bytes, no
+// overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool isUtf8(const QByteArray& text)
+{
+    const auto* p = reinterpret_cast<const uchar*>(text.constData());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        const uchar c = *p++;
+        if (c < 0x80)
+            continue;
+        int more;
+        uint code;
+        uint minimum;
+        if (c >= 0xc2 && c <= 0xdf) {
+            more = 1; code = c & 0x1f; minimum = 0x80;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            more = 2; code = c & 0x0f; minimum = 0x800;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            more = 3; code = c & 0x07; minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i) {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        p += more;
+        if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+    }
+    return true;
+}
+
 // Whether QSettings writes the key \a key back so that it reads again. Its
 // writer makes the part before the first '/' the section and escapes each
 // further '/' as a backslash; a key ending in an odd number of slashes so ends
@@ -65,6 +101,7 @@ KsStoreMender::Scan KsStoreMender::scan(const QByteArray& text)
 {
     Scan result;
     result.rawText = std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; });
+    result.invalidText = result.rawText && !isUtf8(text);
     std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
     std::vector<int> closes;               // where a section header lacks its ']'
     const bool byteOrderMark = text.startsWith("\xef\xbb\xbf");

@@ -21,6 +21,7 @@ public:
         int badValues = 0;        // binary values that fail the check
         int keyLines = 0;         // key lines QSettings reads, the dropped ones not counted
         bool rawText = false;     // bytes beyond ASCII
+        bool invalidText = false; // bytes that are no UTF-8, which QSettings turns into U+FFFD
         QByteArray mended;        // the text without the damage, parsed alike otherwise
         bool isClean() const { return !formatError && badValues == 0; }
     };

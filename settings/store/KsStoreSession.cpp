@@ -228,7 +228,8 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     }
     readClean(root, scan.rawText, readGroups);
     m_rawText = scan.rawText;
-    if (m_readStatus == QSettings::NoError && KsStoreFile::stamp(file) == stamp)
+    // Bytes that are no UTF-8 are kept aside by the first save, which changes them.
+    if (m_readStatus == QSettings::NoError && !scan.invalidText && KsStoreFile::stamp(file) == stamp)
         m_safeStamp = stamp;
 }
 
@@ -371,6 +372,9 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
                 return false;
             text = scan.mended;
             mended = true;
+        } else if (scan.invalidText && KsStoreMender::keepCopy(file, text).isEmpty()) {
+            // Read as UTF-8, such bytes are written back as U+FFFD.
+            return false;
         }
     }
 

@@ -1,0 +1,573 @@
+#include "storetools.h"
+#include "testsupport.h"
+
+#include <KsDocument.h>
+#include <KsSettingsManager.h>
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Saving never loses a change and never reports a lost one as saved: full
+// disks, busy and impossible locks, many first saves at once, a store that
+// moved, files that are no regular files, changes in the last digit, and a
+// failure injected at every file operation of a save.
+class tst_storesaving : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void fullDiskKeepsStore_data();
+    void fullDiskKeepsStore();
+    void busyLockAtStartKeepsValues();
+    void concurrentFirstSaves_data();
+    void concurrentFirstSaves();
+    void movedStoreGetsEverything_data();
+    void movedStoreGetsEverything();
+    void nonRegularFilesNeverBlock_data();
+    void nonRegularFilesNeverBlock();
+    void tinyChangesSaved_data();
+    void tinyChangesSaved();
+    void savedStoreReadsBackCleanly_data();
+    void savedStoreReadsBackCleanly();
+    void damageKeptBeforeItIsChanged_data();
+    void damageKeptBeforeItIsChanged();
+    void hugeStoreLeftAlone();
+    void injectedFaultsKeepStore();
+};
+
+namespace {
+const QString kDx = QStringLiteral("general/grid/dx");
+const QString kDirKey = QStringLiteral("ui/last_file_dir");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), qint64(content.size()));
+}
+
+QString storeFolder()
+{
+    return QFileInfo(RvTest::storeFile()).absolutePath();
+}
+
+QStringList keptCopies()
+{
+    const QFileInfo store(RvTest::storeFile());
+    return store.dir().entryList({store.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files);
+}
+
+// Removes whatever a test left in place of the store, its lock or its copies.
+void removeStoreFiles()
+{
+    QDir folder(storeFolder());
+    const QString name = QFileInfo(RvTest::storeFile()).fileName();
+    for (const QFileInfo& entry :
+         folder.entryInfoList({name + QLatin1Char('*'), QStringLiteral("Corvanta.conf*")},
+                              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+// A store of a few KB: every key changed, and another major version's keys.
+QByteArray populatedStore()
+{
+    RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
+    KsSettingsManager::destroyInstance();
+    {
+        auto other = RvTest::openStore(3);
+        for (int k = 0; k < 60; ++k)
+            other->setValue(QStringLiteral("group%1/key%2").arg(k % 6).arg(k), QStringLiteral("value %1").arg(k));
+    }
+    return readAll(RvTest::storeFile());
+}
+
+// Whether the store holds every key of \a expected (raw values, as stored).
+QString missingFrom(const QHash<QString, QVariant>& stored, const QVariantMap& expected)
+{
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!RvStore::matches(stored.value(it.key()), it.value()))
+            return QStringLiteral("%1 = %2 (stored %3)")
+                .arg(it.key(), it.value().toString(), stored.value(it.key()).toString());
+    }
+    return QString();
+}
+
+struct FileLimit {
+    explicit FileLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+    rlimit saved{};
+};
+} // namespace
+
+void tst_storesaving::init()
+{
+    RvTest::isolateStore();
+    removeStoreFiles();
+    std::signal(SIGXFSZ, SIG_IGN); // a write beyond the file size limit fails with EFBIG
+}
+
+void tst_storesaving::cleanup()
+{
+    KsSettingsManager::destroyInstance();
+    KsDocument::setCurrentVersion(CvVersion(4, 3, 0));
+    RvTest::isolateStore();
+    removeStoreFiles();
+}
+
+void tst_storesaving::fullDiskKeepsStore_data()
+{
+    QTest::addColumn<int>("room"); // bytes a file may have, beyond the store's size
+    // The copy the save starts from does not fit.
+    QTest::newRow("disk full before the save") << -2000;
+    // The copy fits, QSaveFile's new text does not: on Qt 5 its commit() still
+    // reports success, with the file cut short.
+    QTest::newRow("disk full within the last block") << 20;
+}
+
+void tst_storesaving::fullDiskKeepsStore()
+{
+    QFETCH(int, room);
+    const QByteArray before = populatedStore();
+    KsSettingsManager& m = KsSettingsManager::i();
+    const QString longDir = QStringLiteral("/a/folder/name/long/enough/to/grow/the/store/%1").arg(QString(200, QLatin1Char('x')));
+    {
+        FileLimit limit(rlim_t(before.size() + room));
+        RvStore::setOne(m, kDirKey, longDir);
+        QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
+        QCOMPARE(m.getUiSettings().getLastFileDir(), longDir); // kept in memory
+        RvStore::setOne(m, kDx, 22);
+        QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
+    }
+    QCOMPARE(readAll(RvTest::storeFile()), before);
+    QStringList leftovers = QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden);
+    leftovers.removeAll(QFileInfo(RvTest::storeFile()).fileName());
+    QCOMPARE(leftovers, QStringList());
+
+    // With room again, the next save writes everything that did not land.
+    m.setPageSettings(m.getPageSettings());
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QSettings::Status status = QSettings::NoError;
+    const auto stored = RvStore::readCopy(RvTest::storeFile(), &status);
+    QCOMPARE(status, QSettings::NoError);
+    QCOMPARE(stored.value(kDirKey).toString(), longDir);
+    QCOMPARE(stored.value(kDx).toInt(), 22);
+    QVariantMap expected = RvStore::snapshot(RvStore::changed());
+    expected.remove(kDirKey);
+    expected.remove(kDx);
+    QCOMPARE(missingFrom(stored, expected), QString());
+}
+
+// A read that could not take the lock to mend a damaged store still reads the
+// user's values, and the save after it writes no default over them.
+void tst_storesaving::busyLockAtStartKeepsValues()
+{
+    populatedStore();
+    {
+        QFile store(RvTest::storeFile());
+        QVERIFY(store.open(QIODevice::Append));
+        store.write("[version_3]\nhostile=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n");
+    }
+    const QByteArray damaged = readAll(RvTest::storeFile());
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("1.5")});
+    QVERIFY(holder.waitForStarted());
+    writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
+              QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), QSettings::FormatError);
+    QCOMPARE(readAll(RvTest::storeFile()), damaged); // left alone while locked
+    const QVariantMap changed = RvStore::snapshot(RvStore::changed());
+    QCOMPARE(m.getPageSettings().getPageFormat().getMargins().getLeft(), changed.value(QStringLiteral("page/margin/left")).toDouble());
+
+    RvStore::setOne(m, kDx, 21); // waits for the lock, then mends
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    holder.waitForFinished();
+    QCOMPARE(keptCopies().size(), 1);
+    QCOMPARE(readAll(QDir(storeFolder()).filePath(keptCopies().first())), damaged);
+    QSettings::Status status = QSettings::NoError;
+    const auto stored = RvStore::readCopy(RvTest::storeFile(), &status);
+    QCOMPARE(status, QSettings::NoError);
+    QCOMPARE(stored.value(kDx).toInt(), 21);
+    QVariantMap expected = changed;
+    expected.remove(kDx);
+    QCOMPARE(missingFrom(stored, expected), QString());
+    QCOMPARE(RvTest::openStore(3)->value(QStringLiteral("group1/key1")).toString(), QStringLiteral("value 1"));
+}
+
+void tst_storesaving::concurrentFirstSaves_data()
+{
+    QTest::addColumn<int>("writers");
+    QTest::newRow("2 writers") << 2;
+    QTest::newRow("8 writers") << 8;
+    QTest::newRow("16 writers") << 16;
+}
+
+// Each writer starts from an empty store and changes one key of its own; no
+// writer's defaults may land over another's change.
+void tst_storesaving::concurrentFirstSaves()
+{
+    QFETCH(int, writers);
+    const QList<QPair<QString, QString>> keys = {
+        {kDx, QStringLiteral("21")},
+        {QStringLiteral("general/grid/dy"), QStringLiteral("23")},
+        {QStringLiteral("general/zev_image/dpi"), QStringLiteral("301")},
+        {QStringLiteral("page/margin/left"), QStringLiteral("201")},
+        {QStringLiteral("page/margin/right"), QStringLiteral("202")},
+        {QStringLiteral("page/margin/body_top"), QStringLiteral("51")},
+        {QStringLiteral("page/margin/body_bottom"), QStringLiteral("52")},
+        {QStringLiteral("page/margin/foot_bottom"), QStringLiteral("101")},
+        {QStringLiteral("page/margin/foot_top"), QStringLiteral("53")},
+        {QStringLiteral("page/margin/head_top"), QStringLiteral("102")},
+        {QStringLiteral("page/margin/head_bottom"), QStringLiteral("54")},
+        {kDirKey, QStringLiteral("/first/save/a")},
+        {QStringLiteral("ui/last_image_dir"), QStringLiteral("/first/save/b")},
+        {QStringLiteral("ui/last_export_pdf_dir"), QStringLiteral("/first/save/c")},
+        {QStringLiteral("ui/use_big_icons"), QStringLiteral("true")},
+        {QStringLiteral("ui/start_maximized"), QStringLiteral("true")},
+    };
+    QVERIFY(writers <= keys.size());
+    bool ok = false;
+    int rounds = qEnvironmentVariableIntValue("RV_STORE_FIRST_ROUNDS", &ok);
+    if (!ok || rounds <= 0)
+        rounds = 5;
+    int lost = 0;
+    for (int round = 0; round < rounds; ++round) {
+        removeStoreFiles();
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int w = 0; w < writers; ++w) {
+            children.push_back(std::make_unique<QProcess>());
+            children.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            children.back()->start(QStringLiteral(RV_STORE_CHILD),
+                                   {QStringLiteral("one"), RvTest::homeDir() + QStringLiteral("/config"),
+                                    keys.at(w).first, keys.at(w).second});
+        }
+        for (auto& child : children) {
+            QVERIFY(child->waitForFinished(60000));
+            QCOMPARE(child->exitCode(), 0);
+        }
+        QSettings::Status status = QSettings::NoError;
+        const auto stored = RvStore::readCopy(RvTest::storeFile(), &status);
+        QCOMPARE(status, QSettings::NoError);
+        for (int w = 0; w < writers; ++w) {
+            if (stored.value(keys.at(w).first).toString() != keys.at(w).second) {
+                qWarning("round %d: lost %s = %s (store has %s)", round, qPrintable(keys.at(w).first),
+                         qPrintable(keys.at(w).second), qPrintable(stored.value(keys.at(w).first).toString()));
+                ++lost;
+            }
+        }
+    }
+    qInfo("%d writers, %d rounds: %d of %d changes lost", writers, rounds, lost, writers * rounds);
+    QCOMPARE(lost, 0);
+}
+
+void tst_storesaving::movedStoreGetsEverything_data()
+{
+    QTest::addColumn<bool>("otherVersion"); // else another folder
+    QTest::newRow("another major version") << true;
+    QTest::newRow("another store folder") << false;
+}
+
+// What the manager remembers of one store says nothing about another: a save
+// into another file or group writes every key.
+void tst_storesaving::movedStoreGetsEverything()
+{
+    QFETCH(bool, otherVersion);
+    populatedStore();
+    KsSettingsManager& m = KsSettingsManager::i();
+    const QString elsewhere = RvTest::homeDir() + QStringLiteral("/elsewhere");
+    if (otherVersion) {
+        KsDocument::setCurrentVersion(CvVersion(5, 0, 0));
+    } else {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, elsewhere);
+    }
+    RvStore::setOne(m, kDx, 29);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+
+    QSettings::Status status = QSettings::NoError;
+    const auto stored = RvStore::readCopy(RvTest::storeFile(), &status);
+    QCOMPARE(status, QSettings::NoError);
+    QVariantMap expected = RvStore::snapshot(RvStore::changed());
+    expected.insert(kDx, 29);
+    QCOMPARE(stored.size(), expected.size());
+    QCOMPARE(missingFrom(stored, expected), QString());
+    if (!otherVersion)
+        QVERIFY(RvTest::storeFile().startsWith(elsewhere));
+}
+
+void tst_storesaving::nonRegularFilesNeverBlock_data()
+{
+    QTest::addColumn<QString>("suffix"); // the file standing in: the store's name plus this
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("readStatus");
+    QTest::addColumn<int>("writeStatus");
+    const int ok = QSettings::NoError;
+    const int denied = QSettings::AccessError;
+    QTest::newRow("store is a pipe") << QString() << QStringLiteral("fifo") << denied << denied;
+    QTest::newRow("store is a folder") << QString() << QStringLiteral("dir") << denied << denied;
+    QTest::newRow("organisation file is a pipe") << QStringLiteral("../../Corvanta.conf") << QStringLiteral("fifo") << ok << ok;
+    QTest::newRow("lock is a folder") << QStringLiteral(".lock") << QStringLiteral("dir") << ok << denied;
+    QTest::newRow("lock is a dangling link") << QStringLiteral(".lock") << QStringLiteral("link") << ok << denied;
+}
+
+void tst_storesaving::nonRegularFilesNeverBlock()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    QFETCH(int, readStatus);
+    QFETCH(int, writeStatus);
+    QDir().mkpath(storeFolder());
+    const QString path = suffix.startsWith(QLatin1String(".."))
+                             ? QDir::cleanPath(storeFolder() + QStringLiteral("/../Corvanta.conf"))
+                             : RvTest::storeFile() + suffix;
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (kind == QLatin1String("dir"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        QCOMPARE(::symlink("/nonexistent/rivurevo/lock", native.constData()), 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(int(m.getLastReadStatus()), readStatus);
+    RvStore::setOne(m, kDx, 27);
+    QCOMPARE(int(m.getLastWriteStatus()), writeStatus);
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 27);
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+
+    // Once the path is a plain file again, the change reaches the store.
+    if (kind == QLatin1String("dir"))
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+    m.setPageSettings(m.getPageSettings());
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 27);
+}
+
+void tst_storesaving::tinyChangesSaved_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("second");
+    QTest::newRow("quality in the last digit")
+        << QStringLiteral("general/zev_image/jpg_quality") << QVariant(85.5) << QVariant(85.50000000000001);
+    QTest::newRow("resolution in the last digit")
+        << QStringLiteral("general/user_dpi") << QVariant(QSizeF(96, 96))
+        << QVariant(QSizeF(96.00000000000004, 96));
+    QTest::newRow("margin in the last digit")
+        << QStringLiteral("page/margin/left") << QVariant(100.0) << QVariant(100.00000000000001);
+}
+
+void tst_storesaving::tinyChangesSaved()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, second);
+    KsSettingsManager& m = KsSettingsManager::i();
+    RvStore::setOne(m, key, first);
+    RvStore::setOne(m, key, second);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QSettings::Status status = QSettings::NoError;
+    const auto stored = RvStore::readCopy(RvTest::storeFile(), &status);
+    QVERIFY2(RvStore::matches(stored.value(key), second), qPrintable(stored.value(key).toString()));
+    QVERIFY(!RvStore::matches(stored.value(key), first));
+}
+
+void tst_storesaving::savedStoreReadsBackCleanly_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray good = "[version_4]\nsettings\\general\\grid\\dx=7\n";
+    // Qt writes these back as a section "[x]" and a line "y\=true", whose
+    // backslash escapes the '='.
+    QTest::newRow("empty key in a nested section") << good + "[x\\y]\n=true\n";
+    QTest::newRow("key ending in an escaped slash") << good + "[x]\ny%2F=1\n";
+    QTest::newRow("key ending in three slashes") << good + "[x]\ny\\\\%2F=1\n";
+}
+
+// A store the library saved reads back cleanly: no copy kept at every start.
+void tst_storesaving::savedStoreReadsBackCleanly()
+{
+    QFETCH(QByteArray, content);
+    writeFile(RvTest::storeFile(), content);
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), QSettings::FormatError);
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 7);
+    RvStore::setOne(m, kDx, 8);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(keptCopies().size(), 1);
+
+    for (int start = 0; start < 2; ++start) {
+        KsSettingsManager& again = KsSettingsManager::i();
+        QCOMPARE(again.getLastReadStatus(), QSettings::NoError);
+        QCOMPARE(again.getGeneralSettings().getGrid().getDx(), 8 + start);
+        RvStore::setOne(again, kDx, 9 + start);
+        KsSettingsManager::destroyInstance();
+    }
+    QCOMPARE(keptCopies().size(), 1);
+    QSettings check(RvTest::storeFile(), QSettings::IniFormat);
+    check.allKeys();
+    QCOMPARE(check.status(), QSettings::NoError);
+}
+
+void tst_storesaving::damageKeptBeforeItIsChanged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("lockBusy");
+    const QByteArray good = "[version_4]\nsettings\\ui\\last_file_dir=/h\xc3\xa9llo\n";
+    QTest::newRow("line without '=' while the lock is busy") << good + "garbage line\n" << true;
+    QTest::newRow("invalid UTF-8 in another version") << good + "[version_3]\nsettings\\x=a\xff\xfe b\n" << false;
+    QTest::newRow("invalid UTF-8, overlong form") << good + "[version_3]\nsettings\\x=\xc0\xaf\n" << false;
+}
+
+// Whatever a save changes or drops of the store's bytes, a copy of them is
+// kept first.
+void tst_storesaving::damageKeptBeforeItIsChanged()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, lockBusy);
+    writeFile(RvTest::storeFile(), content);
+    QProcess holder;
+    if (lockBusy) {
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("1.2")});
+        QVERIFY(holder.waitForStarted());
+        writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
+                  QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getUiSettings().getLastFileDir(), QStringLiteral("/h\u00e9llo"));
+    RvStore::setOne(m, kDx, 31);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    holder.waitForFinished();
+    QCOMPARE(keptCopies().size(), 1);
+    QCOMPARE(readAll(QDir(storeFolder()).filePath(keptCopies().first())), content);
+    QCOMPARE(RvTest::openStore()->value(kDirKey).toString(), QStringLiteral("/h\u00e9llo"));
+}
+
+// A store too large to read whole is neither read nor written over.
+void tst_storesaving::hugeStoreLeftAlone()
+{
+    QDir().mkpath(storeFolder());
+    const qint64 size = qint64(3) << 30; // sparse: no disk space is used
+    {
+        QFile store(RvTest::storeFile());
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        QVERIFY(store.write("[version_4]\nsettings\\general\\grid\\dx=7\n") > 0);
+        QVERIFY(store.resize(size));
+    }
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), QSettings::AccessError);
+    RvStore::setOne(m, kDx, 33);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(QFileInfo(RvTest::storeFile()).size(), size);
+    QCOMPARE(keptCopies(), QStringList());
+}
+
+// Every write, sync, rename and link of a save fails once, in turn: the store
+// is then as it was (and the save says so), or complete.
+void tst_storesaving::injectedFaultsKeepStore()
+{
+#if defined(RV_SANITIZED)
+    QSKIP("the injector is preloaded, which the sanitizer runtime does not allow");
+#endif
+    const QByteArray before = populatedStore();
+    const QString copy = RvTest::homeDir() + QStringLiteral("/after-save.conf");
+    const QString folder = QDir(storeFolder()).canonicalPath();
+    auto run = [&](long at, const QString& kind, int* status, long* count, int* status2) {
+        writeFile(RvTest::storeFile(), before);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RV_FAULTFS));
+        env.insert(QStringLiteral("RV_FAULT_DIR"), folder);
+        env.insert(QStringLiteral("RV_FAULT_AT"), QString::number(at));
+        env.insert(QStringLiteral("RV_FAULT_KIND"), kind);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(RV_STORE_CHILD),
+                    {QStringLiteral("save"), RvTest::homeDir() + QStringLiteral("/config"), copy});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> words = child.readAllStandardOutput().simplified().split(' ');
+        QCOMPARE(words.size(), 6);
+        *status = words.at(1).toInt();
+        *count = words.at(3).toLong();
+        *status2 = words.at(5).toInt();
+    };
+    QVariantMap expected = RvStore::snapshot(RvStore::changed());
+    expected.insert(kDx, 22);
+    auto complete = [&](const QString& file) {
+        QSettings::Status status = QSettings::NoError;
+        const auto stored = RvStore::readCopy(file, &status);
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.conf"));
+        QFile::copy(file, plain);
+        const QSettings foreign(plain, QSettings::IniFormat);
+        return status == QSettings::NoError && missingFrom(stored, expected).isEmpty()
+               && foreign.value(QStringLiteral("version_3/settings/group5/key59")).toString()
+                      == QLatin1String("value 59");
+    };
+
+    int status = -1;
+    int status2 = -1;
+    long points = 0;
+    run(0, QStringLiteral("enospc"), &status, &points, &status2);
+    QCOMPARE(status, int(QSettings::NoError));
+    QVERIFY2(points >= 5, qPrintable(QString::number(points))); // the injector is in place
+    QVERIFY(complete(copy));
+
+    int kept = 0;
+    int landed = 0;
+    for (const QString& kind : {QStringLiteral("enospc"), QStringLiteral("short"), QStringLiteral("eio")}) {
+        for (long at = 1; at <= points; ++at) {
+            long count = 0;
+            run(at, kind, &status, &count, &status2);
+            const QByteArray after = readAll(copy);
+            const QString where = QStringLiteral("%1 at operation %2 of %3").arg(kind).arg(at).arg(points);
+            if (after == before) {
+                QVERIFY2(status == QSettings::AccessError, qPrintable(where + QStringLiteral(": unchanged store reported saved")));
+                ++kept;
+            } else {
+                QVERIFY2(complete(copy), qPrintable(where + QStringLiteral(": store changed, not complete")));
+                QVERIFY2(status == QSettings::NoError, qPrintable(where + QStringLiteral(": complete store reported lost")));
+                ++landed;
+            }
+            QVERIFY2(status2 == QSettings::NoError && complete(RvTest::storeFile()),
+                     qPrintable(where + QStringLiteral(": the next save did not write everything")));
+        }
+    }
+    qInfo("%ld operations in a save, 3 kinds of fault: store kept %d times, new store complete %d times",
+          points, kept, landed);
+}
+
+RV_TEST_MAIN(tst_storesaving)
+#include "tst_storesaving.moc"
