@@ -47,8 +47,8 @@ status=0
 "$fuzzer" -runs=$(( (runs + jobs - 1) / jobs )) -jobs="$jobs" -workers="$jobs" -timeout=10 \
     -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 corpus >fuzz.log 2>&1 || status=$?
 # Each job logs to fuzz-<n>.log.
-if [ "$status" -ne 0 ] || grep -qE "ERROR: |runtime error|store left unreadable|ALARM" fuzz-*.log; then
-    grep -hE -A20 "ERROR: |runtime error|store left unreadable|ALARM" fuzz-*.log | head -80
+if [ "$status" -ne 0 ] || grep -qE "ERROR: |runtime error|store left unreadable|store left unsaved|ALARM" fuzz-*.log; then
+    grep -hE -A20 "ERROR: |runtime error|store left unreadable|store left unsaved|ALARM" fuzz-*.log | head -80
     echo "fuzzing FAILED (see $work)"
     exit 1
 fi

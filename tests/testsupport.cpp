@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -57,7 +58,10 @@ QString homeDir()
 
 QString storeFile()
 {
-    return QSettings(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane")).fileName();
+    // Asked of a settings object for an organisation with no files: one on the
+    // store itself would read it, and some tests put a pipe there.
+    const QFileInfo probe(QSettings(QStringLiteral("rivurevo-test-probe.invalid"), QStringLiteral("probe")).fileName());
+    return QFileInfo(probe.absolutePath()).absolutePath() + QStringLiteral("/Corvanta/Corvanta-Folivane.conf");
 }
 
 void clearStore()

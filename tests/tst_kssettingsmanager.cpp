@@ -2,6 +2,7 @@
 
 #include <KsDocument.h>
 #include <KsSettingsManager.h>
+#include <KsSettingsSnapshot.h>
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -295,21 +296,55 @@ void tst_kssettingsmanager::destroyWritesOnceMore()
 void tst_kssettingsmanager::damagedStoreStartsFromDefaults_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[\n\x01=\x02\n", 11);
+    QTest::addColumn<bool>("damaged"); // unparsable: kept aside, read as FormatError
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[[[\n\x01=\x02\n", 11) << true;
     QTest::newRow("wrong types")
         << QByteArray("[version_4]\nsettings\\i18n\\spell_settings\\is_spell_check_on=maybe\n"
-                      "settings\\general\\state_dpi=@Size(1 2)\nsettings\\ui\\window_size=big\n");
-    QTest::newRow("unterminated group") << QByteArray("[version_4\nsettings=1\n");
+                      "settings\\general\\state_dpi=@Size(1 2)\nsettings\\ui\\window_size=big\n")
+        << false;
+    QTest::newRow("unterminated group") << QByteArray("[version_4\nsettings=1\n") << true;
 }
+
+namespace {
+// What a group holds after reading an empty store.
+template <class Group>
+QVariantMap readFromNothing()
+{
+    Group group;
+    KsSettingsSnapshot::apply(group, QVariantMap());
+    return KsSettingsSnapshot::take(group);
+}
+} // namespace
 
 void tst_kssettingsmanager::damagedStoreStartsFromDefaults()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, damaged);
+    const QFileInfo store(RvTest::storeFile());
+    for (const QString& name : store.dir().entryList({store.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files))
+        QFile::remove(store.dir().filePath(name));
     writeStoreFile(content);
     KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), damaged ? QSettings::FormatError : QSettings::NoError);
+    const QStringList copies =
+        store.dir().entryList({store.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files);
+    QCOMPARE(copies.size(), damaged ? 1 : 0);
+    if (damaged) {
+        QFile copy(store.dir().filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+        // Nothing of the damage reached the groups.
+        QCOMPARE(KsSettingsSnapshot::take(m.getGeneralSettings()), readFromNothing<KsGeneralSettings>());
+        QCOMPARE(KsSettingsSnapshot::take(m.getI18nSettings()), readFromNothing<KsI18nSettings>());
+        QCOMPARE(KsSettingsSnapshot::take(m.getPageSettings()), readFromNothing<KsPageSettings>());
+        QCOMPARE(KsSettingsSnapshot::take(m.getZevSettings()), readFromNothing<KsZevSettings>());
+        QCOMPARE(KsSettingsSnapshot::take(m.getUiSettings()), readFromNothing<KsUiSettings>());
+    }
     m.setZevSettings(m.getZevSettings());
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     KsSettingsManager::destroyInstance();
     QSettings raw(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane"));
+    raw.allKeys();
     QCOMPARE(raw.status(), QSettings::NoError);
 }
 

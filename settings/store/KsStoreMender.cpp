@@ -99,6 +99,23 @@ QString sectionOf(const QByteArray& text, int lineStart, int lineLen)
 
 KsStoreMender::Scan KsStoreMender::scan(const QByteArray& text)
 {
+    Scan result = scanOnce(text);
+    // Dropping a line can change how the lines around it read (a quote or a
+    // backslash that carried over), and the text of a file with a byte order
+    // mark is escaped anew: the mended text is scanned again until it is clean.
+    for (int round = 0; !result.isClean() && round < 8; ++round) {
+        const Scan again = scanOnce(result.mended);
+        if (again.isClean()) {
+            result.mendable = true;
+            return result;
+        }
+        result.mended = again.mended;
+    }
+    return result;
+}
+
+KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
+{
     Scan result;
     result.rawText = std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; });
     result.invalidText = result.rawText && !isUtf8(text);

@@ -23,16 +23,21 @@ public:
         bool rawText = false;     // bytes beyond ASCII
         bool invalidText = false; // bytes that are no UTF-8, which QSettings turns into U+FFFD
         QByteArray mended;        // the text without the damage, parsed alike otherwise
+        bool mendable = false;    // the mended text scans clean
         bool isClean() const { return !formatError && badValues == 0; }
     };
 
-    /*! Scans \a text as QSettings' INI reader does. */
+    /*! Scans \a text as QSettings' INI reader does; for a damaged text, mends
+        it until the mended text scans clean (then mendable is set). */
     static Scan scan(const QByteArray& text);
 
     /*! Keeps \a text, the damaged content of \a storeFile, as a new file beside
         it, never over an earlier copy; returns its name, or an empty one when
         it could not be written whole. */
     static QString keepCopy(const QString& storeFile, const QByteArray& text);
+
+private:
+    static Scan scanOnce(const QByteArray& text);
 };
 
 #endif

@@ -56,7 +56,7 @@ void removeLeftovers(const QString& file)
     const QStringList names = folder.entryList({prefix + QLatin1Char('*')},
                                                QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        const QStringRef rest = name.midRef(prefix.size());
+        const QString rest = name.mid(prefix.size());
         bool ok = false;
         const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&ok);
         if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
@@ -251,7 +251,7 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
         return true;
     }
     *text = now;
-    if (!KsStoreMender::scan(scan.mended).isClean())
+    if (!scan.mendable)
         return false;
     if (KsStoreMender::keepCopy(file, now).isEmpty())
         return false;
@@ -367,8 +367,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         rawText = scan.rawText;
         if (!scan.isClean()) {
             // Whatever of the store is dropped is kept aside first.
-            if (!KsStoreMender::scan(scan.mended).isClean()
-                || KsStoreMender::keepCopy(file, text).isEmpty())
+            if (!scan.mendable || KsStoreMender::keepCopy(file, text).isEmpty())
                 return false;
             text = scan.mended;
             mended = true;

@@ -63,12 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     KsSettingsManager& m = KsSettingsManager::i();
+    const QSettings::Status read = m.getLastReadStatus();
     KsI18nSettings i18n = m.getI18nSettings();
     i18n.setSpellCheckOn(!i18n.isSpellCheckOn());
     m.setI18nSettings(i18n);
     const QSettings::Status written = m.getLastWriteStatus();
     KsSettingsManager::destroyInstance();
 
+    // A store that could be read, whole or mended, can be saved.
+    if (read != QSettings::AccessError && written != QSettings::NoError) {
+        std::fprintf(stderr, "store left unsaved (read status %d, write status %d)\n", int(read),
+                     int(written));
+        std::abort();
+    }
     // What the manager left must read back cleanly, every value decoded.
     if (written == QSettings::NoError && QFile::exists(g_storeFile)) {
         const QString copy = g_storeFolder + QStringLiteral("/check.ini");
