@@ -73,6 +73,15 @@ void writeControls(QSettings& settings, const ControlKey (&table)[N], const QHas
         settings.setValue(QLatin1String(control.key), map.value(QLatin1String(control.name), false));
 }
 
+template <std::size_t N>
+QStringList controlNames(const ControlKey (&table)[N])
+{
+    QStringList names;
+    for (const ControlKey& control : table)
+        names.append(QLatin1String(control.name));
+    return names;
+}
+
 QString readDir(QSettings& settings, QLatin1String key, const QString& current)
 {
     return QDir::toNativeSeparators(settings.value(key, current).toString());
@@ -196,4 +205,14 @@ bool KsUiSettings::isVariableControlVisible(QString name) const
 void KsUiSettings::setVariableControlVisible(QString name, bool visible)
 {
     m_data->m_variableControlVisible.insert(name, visible);
+}
+
+QStringList KsUiSettings::getToolBarNames()
+{
+    return controlNames(kToolBarKeys);
+}
+
+QStringList KsUiSettings::getVariableControlNames()
+{
+    return controlNames(kVariableControlKeys);
 }
