@@ -2,12 +2,12 @@
 
 #include "KsGroupScope_p.h"
 #include "KsSettingsGroup_p.h"
+#include "KsVersionKeyword_p.h"
 
 #include <CvVersion.h>
 #include <KsDocument.h>
 
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QVariant>
 
@@ -97,14 +97,6 @@ const ImageFormat c_imageFormats[] = {
     {"xpm", "*.xpm", QT_TRANSLATE_NOOP("KsGeneralSettings", "XPM (%1);;")},
 };
 constexpr int c_imageFormatCount = int(sizeof(c_imageFormats) / sizeof(c_imageFormats[0]));
-
-// A captured run of digits as an int; 0 when it does not fit.
-int capturedNumber(const QRegularExpressionMatch& match, int group)
-{
-    bool ok = false;
-    const int value = match.captured(group).toInt(&ok, 10);
-    return ok ? value : 0;
-}
 } // namespace
 
 KsGeneralSettingsData::KsGeneralSettingsData()
@@ -114,8 +106,8 @@ KsGeneralSettingsData::KsGeneralSettingsData()
 {
     CvVersion version = KsDocument::getCurrentVersion();
     version.setPackage(QString::fromLatin1(s_curr_package));
-    version.setBuildNr(buildNumberFromKeyword(QString::fromLatin1(s_curr_build)));
-    version.setDate(dateFromKeyword(QString::fromLatin1(s_curr_date)));
+    version.setBuildNr(KsVersionKeyword::buildNumberFromKeyword(QString::fromLatin1(s_curr_build)));
+    version.setDate(KsVersionKeyword::dateFromKeyword(QString::fromLatin1(s_curr_date)));
     version.setCodeName(QString::fromLatin1(s_curr_code_name));
     KsDocument::setCurrentVersion(version);
 }
@@ -123,22 +115,6 @@ KsGeneralSettingsData::KsGeneralSettingsData()
 KsGeneralSettingsData::KsGeneralSettingsData(const KsGeneralSettingsData&) = default;
 KsGeneralSettingsData& KsGeneralSettingsData::operator=(const KsGeneralSettingsData&) = default;
 KsGeneralSettingsData::~KsGeneralSettingsData() = default;
-
-int KsGeneralSettingsData::buildNumberFromKeyword(const QString& keyword)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\$Revision: (\\d+) \\$"));
-    const QRegularExpressionMatch match = pattern.match(keyword);
-    return match.hasMatch() ? capturedNumber(match, 1) : 0;
-}
-
-QDate KsGeneralSettingsData::dateFromKeyword(const QString& keyword)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\$Date: (\\d+)\\D(\\d+)\\D(\\d+) "));
-    const QRegularExpressionMatch match = pattern.match(keyword);
-    if (!match.hasMatch())
-        return QDate::currentDate();
-    return QDate(capturedNumber(match, 1), capturedNumber(match, 2), capturedNumber(match, 3));
-}
 
 void KsGeneralSettingsData::read(QSettings& settings)
 {
