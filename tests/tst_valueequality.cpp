@@ -113,15 +113,15 @@ void tst_valueequality::screenDpi_data()
         << makeDpi(KsScreenDpi::Standard, 72.0, 72.0) << makeDpi(KsScreenDpi::User, 72.0, 72.0)
         << false;
     QTest::newRow("user width differs") << user << makeDpi(KsScreenDpi::User, 97.0, 120.0) << false;
-    QTest::newRow("user height differs") << user << makeDpi(KsScreenDpi::User, 96.0, 121.0) << false;
-    QTest::newRow("one bit apart") << user << makeDpi(KsScreenDpi::User, c_justAbove96, 120.0)
-                                   << false;
+    QTest::newRow("user height differs")
+        << user << makeDpi(KsScreenDpi::User, 96.0, 121.0) << false;
+    QTest::newRow("one bit apart")
+        << user << makeDpi(KsScreenDpi::User, c_justAbove96, 120.0) << false;
     QTest::newRow("-0.0 and 0.0") << makeDpi(KsScreenDpi::User, -0.0, 120.0)
                                   << makeDpi(KsScreenDpi::User, 0.0, 120.0) << false;
     QTest::newRow("NaN and NaN") << makeDpi(KsScreenDpi::User, c_nan, 120.0)
                                  << makeDpi(KsScreenDpi::User, c_nan, 120.0) << true;
-    QTest::newRow("NaN and a number") << makeDpi(KsScreenDpi::User, c_nan, 120.0) << user
-                                      << false;
+    QTest::newRow("NaN and a number") << makeDpi(KsScreenDpi::User, c_nan, 120.0) << user << false;
     // The effective resolution is the same (72 by 72); the kept user one is not.
     QTest::newRow("unused user resolution differs")
         << makeDpi(KsScreenDpi::Standard, 96.0, 120.0)

@@ -4,6 +4,6 @@
 
 bool _KSImageDescriptor::operator==(const _KSImageDescriptor& other) const
 {
-    return KsNumeric::sameBits(scale, other.scale) && width == other.width
-        && height == other.height && dpi == other.dpi && jpgQuality == other.jpgQuality;
+    return KsNumeric::sameBits(scale, other.scale) && width == other.width && height == other.height
+        && dpi == other.dpi && jpgQuality == other.jpgQuality;
 }
