@@ -13,16 +13,8 @@ runs=${1:-100000}
 jobs=${2:-1}
 
 # clang and its runtimes (libFuzzer, ASan, UBSan) from Debian's packages.
-need=()
-command -v clang++ >/dev/null || need+=(clang)
-dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "install ok installed" \
-    || need+=(libclang-rt-14-dev)
-if [ ${#need[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+source scripts/ensure-packages.sh
+ensure_packages clang libclang-rt-14-dev
 bash scripts/install-deps.sh
 
 build=${BUILD_DIR:-build-fuzz}

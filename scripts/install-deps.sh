@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when missing.
 set -euo pipefail
+# shellcheck source=scripts/ensure-packages.sh
+source "$(dirname "$0")/ensure-packages.sh"
 
 packages=(
     build-essential cmake pkg-config
@@ -15,13 +17,4 @@ packages=(
     hunspell-nl hunspell-pt-pt hunspell-sv
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+ensure_packages "${packages[@]}"

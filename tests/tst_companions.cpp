@@ -163,8 +163,10 @@ void tst_companions::writeFile(const QString& path, const QByteArray& content)
     f.write(content);
 }
 
+// The one table of configuration files; KsZevSettings only forwards to CvZevConfig.
 void tst_companions::zevConfig_data()
 {
+    // A null text leaves that file missing.
     QTest::addColumn<QByteArray>("global");
     QTest::addColumn<QByteArray>("local");
     QTest::addColumn<int>("minPort");
@@ -173,27 +175,43 @@ void tst_companions::zevConfig_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("zevFile");
 
-    const QByteArray none = "<none>";
+    const QByteArray none;
     const int dMin = CvZevConfig::DefaultMinPort;
     const int dMax = CvZevConfig::DefaultMaxPort;
     const int dTime = CvZevConfig::DefaultTimeOut;
     QTest::newRow("no files") << none << none << dMin << dMax << dTime << "127.0.0.1" << "zev";
-    QTest::newRow("empty files") << QByteArray() << QByteArray() << dMin << dMax << dTime
+    QTest::newRow("empty files") << QByteArray("") << QByteArray("") << dMin << dMax << dTime
                                  << "127.0.0.1" << "zev";
-    QTest::newRow("global only")
+    QTest::newRow("global only, in [General]")
         << QByteArray("[General]\nmin_port=900\nmax_port=909\ntime_out=5\nhost_address=h.example\n"
                       "zev_file_name=/opt/zev/bin/zev\n")
         << none << 900 << 909 << 5 << "h.example" << "/opt/zev/bin/zev";
+    QTest::newRow("global only, before any section")
+        << QByteArray("min_port=1000\nmax_port=1100\ntime_out=500\nhost_address=10.0.0.7\n"
+                      "zev_file_name=/opt/zev/bin/zev\n")
+        << none << 1000 << 1100 << 500 << "10.0.0.7" << "/opt/zev/bin/zev";
     QTest::newRow("local overrides key by key")
         << QByteArray("min_port=900\nmax_port=909\nhost_address=global.example\n")
         << QByteArray("max_port=950\nhost_address = local.example \n") << 900 << 950 << dTime
         << "local.example" << "zev";
+    QTest::newRow("local in [General] overrides key by key")
+        << QByteArray("min_port=1000\nmax_port=1100\nhost_address=10.0.0.7\n")
+        << QByteArray("[General]\nmax_port=1050\ntime_out=250\n") << 1000 << 1050 << 250
+        << "10.0.0.7" << "zev";
     QTest::newRow("garbage")
         << QByteArray("\x01\x02garbage\n=\nmin_port=abc\nmax_port=99999999999\n[General\n\xff\xfe")
         << none << dMin << dMax << dTime << "127.0.0.1" << "zev";
+    const char garbage[] = "\x01\xff\xfe\nmin_port=many\nmax_port\n=5\ntime_out=1e3\n\0zz\n"
+                           "[[[\nmin_port=7\n";
+    QTest::newRow("garbage in both, with a NUL byte")
+        << QByteArray(garbage, sizeof garbage - 1) << QByteArray("max_port=0x10\ntime_out=12.5\n")
+        << dMin << dMax << dTime << "127.0.0.1" << "zev";
     QTest::newRow("other sections ignored")
         << QByteArray("[other]\nmin_port=1\n[General]\nmax_port=2000\n") << none << dMin << 2000
         << dTime << "127.0.0.1" << "zev";
+    QTest::newRow("local with other sections only")
+        << none << QByteArray("[Other]\nmin_port=5\n") << dMin << dMax << dTime << "127.0.0.1"
+        << "zev";
     QTest::newRow("range reversed kept")
         << QByteArray("min_port=910\nmax_port=900\n") << none << 910 << 900 << dTime
         << "127.0.0.1" << "zev";
@@ -209,9 +227,9 @@ void tst_companions::zevConfig()
     QVERIFY(dir.isValid());
     const QString g = dir.filePath(QStringLiteral("global.ini"));
     const QString l = dir.filePath(QStringLiteral("local.ini"));
-    if (global != "<none>")
+    if (!global.isNull())
         writeFile(g, global);
-    if (local != "<none>")
+    if (!local.isNull())
         writeFile(l, local);
     CvZevConfig::setConfigFilePaths(g, l);
 
@@ -222,8 +240,8 @@ void tst_companions::zevConfig()
     QTEST(config.getTimeOut(), "timeOut");
     QTEST(config.getHostAddress(), "host");
     QTEST(config.getZevFileName(), "zevFile");
-    QCOMPARE(config.hasGlobalConfigFile(), global != "<none>");
-    QCOMPARE(config.hasLocalConfigFile(), local != "<none>");
+    QCOMPARE(config.hasGlobalConfigFile(), !global.isNull());
+    QCOMPARE(config.hasLocalConfigFile(), !local.isNull());
 
     const CvZevConfig copy = config;
     QCOMPARE(copy, config);

@@ -34,12 +34,16 @@ bool setChar(KsDoubleFormat& f, int which, QChar c)
     case Exponential: return f.setExponential(c);
     case Minus: return f.setMinusSign(c);
     case Plus: return f.setPlusSign(c);
-    default: return f.setSeparator(c);
+    case Separator: return f.setSeparator(c);
     }
+    // A number that names no character is a broken row, never the separator.
+    qFatal("tst_documentvalues: no character numbered %d", which);
 }
 
 QChar getChar(const KsDoubleFormat& f, int which)
 {
+    if (which < Decimal || which > Separator)
+        qFatal("tst_documentvalues: no character numbered %d", which);
     const QChar all[] = {f.getDecimalPoint(), f.getExponential(), f.getMinusSign(),
                          f.getPlusSign(), f.getSeparator()};
     return all[which];

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "KsVersionKeyword_p.h"
+
 #include <CvVersion.h>
 #include <KsDocument.h>
 #include <KsGeneralSettings.h>
@@ -441,7 +443,7 @@ void tst_ksgeneralsettings::buildNumberFromKeyword()
 {
     QFETCH(QString, keyword);
     QFETCH(int, expected);
-    QCOMPARE(KsGeneralSettingsData::buildNumberFromKeyword(keyword), expected);
+    QCOMPARE(KsVersionKeyword::buildNumberFromKeyword(keyword), expected);
 }
 
 void tst_ksgeneralsettings::dateFromKeyword_data()
@@ -460,7 +462,7 @@ void tst_ksgeneralsettings::dateFromKeyword()
 {
     QFETCH(QString, keyword);
     QFETCH(QDate, expected);
-    const QDate date = KsGeneralSettingsData::dateFromKeyword(keyword);
+    const QDate date = KsVersionKeyword::dateFromKeyword(keyword);
     QCOMPARE(date, expected);
     QCOMPARE(date.isValid(), expected.isValid());
 }
@@ -469,7 +471,7 @@ void tst_ksgeneralsettings::dateKeywordNotMatchingGivesToday()
 {
     for (const char* keyword : {"$Date$", "$Date: 2009-04-06$", "$date: 2009-04-06 $", ""}) {
         const QDate before = QDate::currentDate();
-        const QDate date = KsGeneralSettingsData::dateFromKeyword(QString::fromLatin1(keyword));
+        const QDate date = KsVersionKeyword::dateFromKeyword(QString::fromLatin1(keyword));
         const QDate after = QDate::currentDate();
         QVERIFY2(date == before || date == after, keyword);
     }

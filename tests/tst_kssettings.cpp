@@ -4,6 +4,7 @@
 #include <KsI18nSettings.h>
 #include <KsPageSettings.h>
 #include <KsSettingsManager.h>
+#include <KsSettingsSnapshot.h>
 #include <KsUiSettings.h>
 #include <KsZevSettings.h>
 
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The group contract, checked for each of the five groups through the
 // KsSettings interface and the group's own copy operations.
@@ -37,82 +40,6 @@ private Q_SLOTS:
 };
 
 namespace {
-struct GroupOps {
-    std::function<std::unique_ptr<KsSettings>()> make;
-    std::function<std::unique_ptr<KsSettings>(const KsSettings&)> copy;
-    std::function<void(KsSettings&, const KsSettings&)> assign;
-    QString subGroup;
-};
-
-template <class G>
-GroupOps opsFor(const char* subGroup)
-{
-    GroupOps ops;
-    ops.make = [] { return std::unique_ptr<KsSettings>(new G); };
-    ops.copy = [](const KsSettings& other) {
-        return std::unique_ptr<KsSettings>(new G(static_cast<const G&>(other)));
-    };
-    ops.assign = [](KsSettings& target, const KsSettings& source) {
-        static_cast<G&>(target) = static_cast<const G&>(source);
-    };
-    ops.subGroup = QString::fromLatin1(subGroup);
-    return ops;
-}
-
-GroupOps ops(const QByteArray& name)
-{
-    if (name == "KsGeneralSettings")
-        return opsFor<KsGeneralSettings>("general");
-    if (name == "KsI18nSettings")
-        return opsFor<KsI18nSettings>("i18n");
-    if (name == "KsPageSettings")
-        return opsFor<KsPageSettings>("page");
-    if (name == "KsUiSettings")
-        return opsFor<KsUiSettings>("ui");
-    return opsFor<KsZevSettings>("zev");
-}
-
-void addGroupRows()
-{
-    QTest::addColumn<QByteArray>("group");
-    for (const char* g : {"KsGeneralSettings", "KsI18nSettings", "KsPageSettings", "KsUiSettings",
-                          "KsZevSettings"})
-        QTest::newRow(g) << QByteArray(g);
-}
-
-// All keys below version_N/settings in the store.
-QStringList storedKeys()
-{
-    auto s = RvTest::openStore();
-    return s->allKeys();
-}
-
-// What the group writes, key by key, into a scratch store.
-QVariantMap snapshot(const KsSettings& group)
-{
-    const QString path = RvTest::homeDir() + QStringLiteral("/snapshot.ini");
-    QFile::remove(path);
-    QSettings scratch(path, QSettings::IniFormat);
-    group.write(scratch);
-    QVariantMap values;
-    for (const QString& key : scratch.allKeys())
-        values.insert(key, scratch.value(key));
-    return values;
-}
-// Answers every lookup with what it was asked, so a test sees the context.
-class EchoTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char* comment,
-                      int n) const override
-    {
-        return QStringLiteral("%1|%2|%3|%4")
-            .arg(QString::fromLatin1(context), QString::fromUtf8(source), QString::fromUtf8(comment))
-            .arg(n);
-    }
-};
-
 using TrFunction = QString (*)(const char* source, const char* comment, int n);
 
 // trUtf8 in the forms callers write: source only, with a comment, with a count.
@@ -130,19 +57,87 @@ QString callTrUtf8(const char* source, const char* comment, int n)
     QT_WARNING_POP
 }
 
+struct GroupOps {
+    std::function<std::unique_ptr<KsSettings>()> make;
+    std::function<std::unique_ptr<KsSettings>(const KsSettings&)> copy;
+    std::function<void(KsSettings&, const KsSettings&)> assign;
+    QString subGroup;
+    TrFunction trUtf8 = nullptr;
+};
+
+template <class G>
+GroupOps opsFor(const char* subGroup)
+{
+    GroupOps ops;
+    ops.make = [] { return std::unique_ptr<KsSettings>(new G); };
+    ops.copy = [](const KsSettings& other) {
+        return std::unique_ptr<KsSettings>(new G(static_cast<const G&>(other)));
+    };
+    ops.assign = [](KsSettings& target, const KsSettings& source) {
+        static_cast<G&>(target) = static_cast<const G&>(source);
+    };
+    ops.subGroup = QString::fromLatin1(subGroup);
+    ops.trUtf8 = &callTrUtf8<G>;
+    return ops;
+}
+
+// The five groups, by class name, in the order of the rows.
+const std::vector<std::pair<QByteArray, GroupOps>>& groups()
+{
+    static const std::vector<std::pair<QByteArray, GroupOps>> table = {
+        {"KsGeneralSettings", opsFor<KsGeneralSettings>("general")},
+        {"KsI18nSettings", opsFor<KsI18nSettings>("i18n")},
+        {"KsPageSettings", opsFor<KsPageSettings>("page")},
+        {"KsUiSettings", opsFor<KsUiSettings>("ui")},
+        {"KsZevSettings", opsFor<KsZevSettings>("zev")},
+    };
+    return table;
+}
+
+// A row name that is no group is a broken table, never some other group.
+const GroupOps& ops(const QByteArray& name)
+{
+    for (const auto& [group, o] : groups()) {
+        if (group == name)
+            return o;
+    }
+    qFatal("tst_kssettings: no group named '%s'", name.constData());
+}
+
+void addGroupRows()
+{
+    QTest::addColumn<QByteArray>("group");
+    for (const auto& entry : groups())
+        QTest::newRow(entry.first.constData()) << entry.first;
+}
+
+// All keys below version_N/settings in the store.
+QStringList storedKeys()
+{
+    auto s = RvTest::openStore();
+    return s->allKeys();
+}
+
+
+// Answers every lookup with what it was asked, so a test sees the context.
+class EchoTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* comment,
+                      int n) const override
+    {
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(QString::fromLatin1(context), QString::fromUtf8(source), QString::fromUtf8(comment))
+            .arg(n);
+    }
+};
+
 TrFunction trUtf8Of(const QByteArray& name)
 {
-    if (name == "KsGeneralSettings")
-        return &callTrUtf8<KsGeneralSettings>;
-    if (name == "KsI18nSettings")
-        return &callTrUtf8<KsI18nSettings>;
-    if (name == "KsPageSettings")
-        return &callTrUtf8<KsPageSettings>;
-    if (name == "KsUiSettings")
-        return &callTrUtf8<KsUiSettings>;
-    if (name == "KsZevSettings")
-        return &callTrUtf8<KsZevSettings>;
-    return &callTrUtf8<KsSettingsManager>;
+    if (name == "KsSettingsManager")
+        return &callTrUtf8<KsSettingsManager>;
+    return ops(name).trUtf8;
 }
 } // namespace
 
@@ -193,9 +188,9 @@ void tst_kssettings::assignmentKeepsIdentity()
     QCOMPARE(source->objectName(), QStringLiteral("source"));
 
     // Self-assignment leaves the content as it was.
-    const QVariantMap before = snapshot(*target);
+    const QVariantMap before = KsSettingsSnapshot::take(*target);
     o.assign(*target, *target);
-    QCOMPARE(snapshot(*target), before);
+    QCOMPARE(KsSettingsSnapshot::take(*target), before);
     target->setParent(nullptr);
 }
 
@@ -271,12 +266,12 @@ void tst_kssettings::emptyStoreReadIsStable()
     // Reading an empty store writes nothing, and reading it again changes
     // nothing more.
     QVERIFY(!QFile::exists(RvTest::storeFile()));
-    const QVariantMap once = snapshot(*g);
+    const QVariantMap once = KsSettingsSnapshot::take(*g);
     {
         auto s = RvTest::openStore();
         g->read(*s);
     }
-    QCOMPARE(snapshot(*g), once);
+    QCOMPARE(KsSettingsSnapshot::take(*g), once);
 }
 
 void tst_kssettings::trUtf8_data()

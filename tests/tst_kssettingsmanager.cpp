@@ -182,6 +182,7 @@ void tst_kssettingsmanager::setterSignals()
     case 2: m.setPageSettings(KsPageSettings(m.getPageSettings())); break;
     case 3: m.setZevSettings(KsZevSettings(m.getZevSettings())); break;
     case 4: m.setUiSettings(KsUiSettings(m.getUiSettings())); break;
+    default: QFAIL(qPrintable(QStringLiteral("no setter numbered %1").arg(setter)));
     }
     for (int i = 0; i < 5; ++i)
         QCOMPARE(spies[i]->count(), all[i] == signal ? 1 : 0);

@@ -115,6 +115,7 @@ private Q_SLOTS:
 
     void controlKeys_data();
     void controlKeys();
+    void controlNamesInStoredOrder();
     void namesOutsideTableStayInMemory();
 
     void roundTrip();
@@ -376,6 +377,16 @@ void tst_ksuisettings::controlKeys()
         const bool expected = (&c == &control) != c.shownWhenMissing;
         QVERIFY2(storedUi(QLatin1String(c.key)).toBool() == expected, c.key);
     }
+}
+
+void tst_ksuisettings::controlNamesInStoredOrder()
+{
+    QStringList toolBars;
+    QStringList panels;
+    for (const Control& c : kControls)
+        (c.toolBar ? toolBars : panels).append(QLatin1String(c.name));
+    QCOMPARE(KsUiSettings::getToolBarNames(), toolBars);
+    QCOMPARE(KsUiSettings::getVariableControlNames(), panels);
 }
 
 void tst_ksuisettings::namesOutsideTableStayInMemory()

@@ -70,8 +70,7 @@ private Q_SLOTS:
     void storedModes();
     void settersAndCopies();
 
-    void configFiles_data();
-    void configFiles();
+    void configFilesForwarded();
     void unreadableConfigGivesDefaults();
     void reloadConfig();
     void setCvConfig();
@@ -235,62 +234,21 @@ void tst_kszevsettings::settersAndCopies()
     QCOMPARE(modes(assigned), modes(zev));
 }
 
-void tst_kszevsettings::configFiles_data()
+// The files themselves are CvZevConfig's (tst_companions::zevConfig); one row
+// shows that the group hands every value and both file flags through.
+void tst_kszevsettings::configFilesForwarded()
 {
-    QTest::addColumn<QByteArray>("global");
-    QTest::addColumn<QByteArray>("local");
-    QTest::addColumn<int>("minPort");
-    QTest::addColumn<int>("maxPort");
-    QTest::addColumn<int>("timeOut");
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<bool>("hasGlobal");
-    QTest::addColumn<bool>("hasLocal");
-
-    const int dMin = CvZevConfig::DefaultMinPort;
-    const int dMax = CvZevConfig::DefaultMaxPort;
-    const int dTime = CvZevConfig::DefaultTimeOut;
-    const QString dHost = CvZevConfig().getHostAddress();
-    const QString dName = CvZevConfig().getZevFileName();
-
-    QTest::newRow("both missing")
-        << QByteArray() << QByteArray() << dMin << dMax << dTime << dHost << dName << false << false;
-    QTest::newRow("both empty")
-        << QByteArray("") << QByteArray("") << dMin << dMax << dTime << dHost << dName << true << true;
-    const char garbage[] = "\x01\xff\xfe\nmin_port=many\nmax_port\n=5\ntime_out=1e3\n\0zz\n"
-                           "[[[\nmin_port=7\n";
-    QTest::newRow("garbage")
-        << QByteArray(garbage, sizeof garbage - 1)
-        << QByteArray("max_port=0x10\ntime_out=12.5\n") << dMin << dMax << dTime << dHost << dName
-        << true << true;
-    QTest::newRow("global only")
-        << QByteArray("min_port=1000\nmax_port=1100\ntime_out=500\nhost_address=10.0.0.7\n"
-                      "zev_file_name=/opt/zev/bin/zev\n")
-        << QByteArray() << 1000 << 1100 << 500 << QStringLiteral("10.0.0.7")
-        << QStringLiteral("/opt/zev/bin/zev") << true << false;
-    QTest::newRow("local overrides global key by key")
-        << QByteArray("min_port=1000\nmax_port=1100\nhost_address=10.0.0.7\n")
-        << QByteArray("[General]\nmax_port=1050\ntime_out=250\n") << 1000 << 1050 << 250
-        << QStringLiteral("10.0.0.7") << dName << true << true;
-    QTest::newRow("keys outside [General] are not taken")
-        << QByteArray() << QByteArray("[Other]\nmin_port=5\n") << dMin << dMax << dTime << dHost
-        << dName << false << true;
-}
-
-void tst_kszevsettings::configFiles()
-{
-    QFETCH(QByteArray, global);
-    QFETCH(QByteArray, local);
-    useConfig(global, local);
+    useConfig("min_port=1000\nmax_port=1100\nhost_address=10.0.0.7\nzev_file_name=/opt/zev/bin/zev\n",
+              "[General]\nmax_port=1050\ntime_out=250\n");
 
     const KsZevSettings zev;
-    QTEST(zev.getMinPort(), "minPort");
-    QTEST(zev.getMaxPort(), "maxPort");
-    QTEST(zev.getTimeOut(), "timeOut");
-    QTEST(zev.getHostAddress(), "host");
-    QTEST(zev.getZevFileName(), "fileName");
-    QTEST(zev.hasGlobalConfigFile(), "hasGlobal");
-    QTEST(zev.hasLocalConfigFile(), "hasLocal");
+    QCOMPARE(zev.getMinPort(), 1000);
+    QCOMPARE(zev.getMaxPort(), 1050);
+    QCOMPARE(zev.getTimeOut(), 250);
+    QCOMPARE(zev.getHostAddress(), QStringLiteral("10.0.0.7"));
+    QCOMPARE(zev.getZevFileName(), QStringLiteral("/opt/zev/bin/zev"));
+    QVERIFY(zev.hasGlobalConfigFile());
+    QVERIFY(zev.hasLocalConfigFile());
 }
 
 void tst_kszevsettings::unreadableConfigGivesDefaults()

@@ -94,6 +94,10 @@ void tst_storeroundtrip::chain()
     QVERIFY(dir.isValid());
     for (const QString& step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
+        QVERIFY2(words.size() == 2, qPrintable(step));
+        // A build named neither way is a broken row, not the peer.
+        QVERIFY2(words.at(0) == QLatin1String("own") || words.at(0) == QLatin1String("peer"),
+                 qPrintable(step));
         const QString program = words.at(0) == QLatin1String("own") ? m_own : m_peer;
         const Result r = run(program, {words.at(1), dir.path()});
         QVERIFY2(r.exitCode == 0, qPrintable(step + QStringLiteral(":\n") + r.out));

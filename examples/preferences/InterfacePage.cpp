@@ -12,36 +12,44 @@
 #include <QVBoxLayout>
 
 namespace {
-struct Control
+// The label of each control the settings store. A control the settings add
+// later shows under its own name until it is given a label here.
+struct ControlLabel
 {
-    const char* name; // the control's name in the application, also the box's object name
+    const char* name;
     const char* label;
 };
 
-const Control kToolBars[] = {
+const ControlLabel kLabels[] = {
     {"KsFileMenuControl", QT_TRANSLATE_NOOP("InterfacePage", "File")},
     {"KsInsertMenuControl", QT_TRANSLATE_NOOP("InterfacePage", "Insert")},
     {"KsGenerateMenuControl", QT_TRANSLATE_NOOP("InterfacePage", "Generate")},
     {"KsSettingsToolBarControl", QT_TRANSLATE_NOOP("InterfacePage", "Settings")},
     {"KsTextToolbarControl", QT_TRANSLATE_NOOP("InterfacePage", "Text")},
     {"KsImageToolBarControl", QT_TRANSLATE_NOOP("InterfacePage", "Image")},
-};
-
-const Control kPanels[] = {
     {"PropertiesDockWidget", QT_TRANSLATE_NOOP("InterfacePage", "Properties")},
     {"KsZevGlobalVariableDockWidget", QT_TRANSLATE_NOOP("InterfacePage", "Simulation variables")},
     {"KsZevItemVariableDockWidget", QT_TRANSLATE_NOOP("InterfacePage", "View and diagram variables")},
     {"KsDocumentVariableDockWidget", QT_TRANSLATE_NOOP("InterfacePage", "Document variables")},
 };
 
-template <int N>
-QList<QCheckBox*> addControls(const Control (&controls)[N], QGroupBox* box)
+QString controlLabel(const QString& name)
+{
+    for (const ControlLabel& entry : kLabels) {
+        if (name == QLatin1String(entry.name))
+            return InterfacePage::tr(entry.label);
+    }
+    return name;
+}
+
+// One box for each of \a names, in their order, the name as its object name.
+QList<QCheckBox*> addControls(const QStringList& names, QGroupBox* box)
 {
     QList<QCheckBox*> boxes;
     auto* grid = new QGridLayout(box);
-    for (int i = 0; i < N; ++i) {
-        auto* check = new QCheckBox(InterfacePage::tr(controls[i].label), box);
-        check->setObjectName(QLatin1String(controls[i].name));
+    for (int i = 0; i < names.size(); ++i) {
+        auto* check = new QCheckBox(controlLabel(names.at(i)), box);
+        check->setObjectName(names.at(i));
         grid->addWidget(check, i / 2, i % 2);
         boxes.append(check);
     }
@@ -76,9 +84,9 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
     recentLayout->addWidget(m_maxRecentFile, 2, 0, 1, 2);
 
     auto* toolBars = new QGroupBox(tr("Tool bars"), this);
-    m_toolBars = addControls(kToolBars, toolBars);
+    m_toolBars = addControls(KsUiSettings::getToolBarNames(), toolBars);
     auto* panels = new QGroupBox(tr("Panels"), this);
-    m_panels = addControls(kPanels, panels);
+    m_panels = addControls(KsUiSettings::getVariableControlNames(), panels);
 
     auto* window = new QGroupBox(tr("Window"), this);
     auto* windowLayout = new QGridLayout(window);

@@ -4,6 +4,7 @@
 
 #include <CvZevConfig.h>
 #include <KsSettingsManager.h>
+#include <KsUiSettings.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void otherWindowKeepsItsEditsOfOtherGroups();
     void cancelDropsTheEdits();
     void launchPreviewUsesTheConfiguredRange();
+    void everyStoredControlHasALabelledBox();
     void screenshots();
 
 private:
@@ -411,6 +413,18 @@ void TstPreferencesDialog::launchPreviewUsesTheConfiguredRange()
     QVERIFY(!enter(m_first.get(), QStringLiteral("launchPort"), 60000));
     // The preview is no setting.
     QVERIFY(!m_first->isModified());
+}
+
+void TstPreferencesDialog::everyStoredControlHasALabelledBox()
+{
+    const QStringList names = KsUiSettings::getToolBarNames() + KsUiSettings::getVariableControlNames();
+    QCOMPARE(names.size(), 10);
+    for (const QString& name : names) {
+        auto* check = m_first->findChild<QCheckBox*>(name);
+        QVERIFY2(check, qPrintable(name));
+        // A box without a label of its own would show the bare name.
+        QVERIFY2(!check->text().isEmpty() && check->text() != name, qPrintable(name));
+    }
 }
 
 void TstPreferencesDialog::screenshots()

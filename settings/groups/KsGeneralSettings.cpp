@@ -1,12 +1,13 @@
 #include "KsGeneralSettings.h"
 
+#include "KsGroupScope_p.h"
 #include "KsSettingsGroup_p.h"
+#include "KsVersionKeyword_p.h"
 
 #include <CvVersion.h>
 #include <KsDocument.h>
 
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QVariant>
 
@@ -65,18 +66,18 @@ const char* const KsGeneralSettingsData::s_disclaimer =
 
 namespace {
 // Stored keys below the settings root, each named once for read and write.
-const QString c_keyGeneral = QStringLiteral("/general");
-const QString c_keyStateDpi = QStringLiteral("/state_dpi");
-const QString c_keyUserDpi = QStringLiteral("/user_dpi");
-const QString c_keyGrid = QStringLiteral("/grid");
-const QString c_keyGridOn = QStringLiteral("/on");
-const QString c_keyGridVisible = QStringLiteral("/visible");
-const QString c_keyGridDx = QStringLiteral("/dx");
-const QString c_keyGridDy = QStringLiteral("/dy");
-const QString c_keyZevImage = QStringLiteral("/zev_image");
-const QString c_keyZevImageDpi = QStringLiteral("/dpi");
-const QString c_keyZevImageJpgQuality = QStringLiteral("/jpg_quality");
-const QString c_keyColorScheme = QStringLiteral("/color_scheme");
+const QLatin1String kGroup("/general");
+const QLatin1String kStateDpiKey("/state_dpi");
+const QLatin1String kUserDpiKey("/user_dpi");
+const QLatin1String kGridGroup("/grid");
+const QLatin1String kGridOnKey("/on");
+const QLatin1String kGridVisibleKey("/visible");
+const QLatin1String kGridDxKey("/dx");
+const QLatin1String kGridDyKey("/dy");
+const QLatin1String kZevImageGroup("/zev_image");
+const QLatin1String kZevImageDpiKey("/dpi");
+const QLatin1String kZevImageJpgQualityKey("/jpg_quality");
+const QLatin1String kColorSchemeKey("/color_scheme");
 
 // The image formats offered in file dialogs, in the order they are listed.
 struct ImageFormat
@@ -96,14 +97,6 @@ const ImageFormat c_imageFormats[] = {
     {"xpm", "*.xpm", QT_TRANSLATE_NOOP("KsGeneralSettings", "XPM (%1);;")},
 };
 constexpr int c_imageFormatCount = int(sizeof(c_imageFormats) / sizeof(c_imageFormats[0]));
-
-// A captured run of digits as an int; 0 when it does not fit.
-int capturedNumber(const QRegularExpressionMatch& match, int group)
-{
-    bool ok = false;
-    const int value = match.captured(group).toInt(&ok, 10);
-    return ok ? value : 0;
-}
 } // namespace
 
 KsGeneralSettingsData::KsGeneralSettingsData()
@@ -113,8 +106,8 @@ KsGeneralSettingsData::KsGeneralSettingsData()
 {
     CvVersion version = KsDocument::getCurrentVersion();
     version.setPackage(QString::fromLatin1(s_curr_package));
-    version.setBuildNr(buildNumberFromKeyword(QString::fromLatin1(s_curr_build)));
-    version.setDate(dateFromKeyword(QString::fromLatin1(s_curr_date)));
+    version.setBuildNr(KsVersionKeyword::buildNumberFromKeyword(QString::fromLatin1(s_curr_build)));
+    version.setDate(KsVersionKeyword::dateFromKeyword(QString::fromLatin1(s_curr_date)));
     version.setCodeName(QString::fromLatin1(s_curr_code_name));
     KsDocument::setCurrentVersion(version);
 }
@@ -123,70 +116,52 @@ KsGeneralSettingsData::KsGeneralSettingsData(const KsGeneralSettingsData&) = def
 KsGeneralSettingsData& KsGeneralSettingsData::operator=(const KsGeneralSettingsData&) = default;
 KsGeneralSettingsData::~KsGeneralSettingsData() = default;
 
-int KsGeneralSettingsData::buildNumberFromKeyword(const QString& keyword)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\$Revision: (\\d+) \\$"));
-    const QRegularExpressionMatch match = pattern.match(keyword);
-    return match.hasMatch() ? capturedNumber(match, 1) : 0;
-}
-
-QDate KsGeneralSettingsData::dateFromKeyword(const QString& keyword)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\$Date: (\\d+)\\D(\\d+)\\D(\\d+) "));
-    const QRegularExpressionMatch match = pattern.match(keyword);
-    if (!match.hasMatch())
-        return QDate::currentDate();
-    return QDate(capturedNumber(match, 1), capturedNumber(match, 2), capturedNumber(match, 3));
-}
-
 void KsGeneralSettingsData::read(QSettings& settings)
 {
-    settings.beginGroup(c_keyGeneral);
+    const KsGroupScope group(settings, kGroup);
     // setType first: for System it asks the desktop, for User it takes the
     // user resolution, which setUserDpi then replaces.
     m_screenDpi.setType(
-        KsScreenDpi::Type(settings.value(c_keyStateDpi, int(m_screenDpi.getType())).toInt()));
-    m_screenDpi.setUserDpi(settings.value(c_keyUserDpi, m_screenDpi.getUserDpi()).toSizeF());
+        KsScreenDpi::Type(settings.value(kStateDpiKey, int(m_screenDpi.getType())).toInt()));
+    m_screenDpi.setUserDpi(settings.value(kUserDpiKey, m_screenDpi.getUserDpi()).toSizeF());
 
-    settings.beginGroup(c_keyGrid);
-    // Built whole: KsGrid::setVisible would also switch the grid on.
-    m_grid = KsGrid(settings.value(c_keyGridOn, m_grid.isActive()).toBool(),
-                    settings.value(c_keyGridDx, m_grid.getDx()).toInt(),
-                    settings.value(c_keyGridDy, m_grid.getDy()).toInt(),
-                    settings.value(c_keyGridVisible, m_grid.isVisible()).toBool());
-    settings.endGroup();
-
-    settings.beginGroup(c_keyZevImage);
-    m_zevImage.setDpi(settings.value(c_keyZevImageDpi, m_zevImage.getDpi()).toInt());
-    m_zevImage.setJpgQuality(
-        settings.value(c_keyZevImageJpgQuality, m_zevImage.getJpgQuality()).toDouble());
-    settings.endGroup();
+    {
+        const KsGroupScope grid(settings, kGridGroup);
+        // Built whole: KsGrid::setVisible would also switch the grid on.
+        m_grid = KsGrid(settings.value(kGridOnKey, m_grid.isActive()).toBool(),
+                        settings.value(kGridDxKey, m_grid.getDx()).toInt(),
+                        settings.value(kGridDyKey, m_grid.getDy()).toInt(),
+                        settings.value(kGridVisibleKey, m_grid.isVisible()).toBool());
+    }
+    {
+        const KsGroupScope zevImage(settings, kZevImageGroup);
+        m_zevImage.setDpi(settings.value(kZevImageDpiKey, m_zevImage.getDpi()).toInt());
+        m_zevImage.setJpgQuality(
+            settings.value(kZevImageJpgQualityKey, m_zevImage.getJpgQuality()).toDouble());
+    }
 
     m_scheme.setType(
-        KsScheme::Type(settings.value(c_keyColorScheme, int(m_scheme.getType())).toInt()));
-    settings.endGroup();
+        KsScheme::Type(settings.value(kColorSchemeKey, int(m_scheme.getType())).toInt()));
 }
 
 void KsGeneralSettingsData::write(QSettings& settings) const
 {
-    settings.beginGroup(c_keyGeneral);
-    settings.setValue(c_keyStateDpi, QVariant(int(m_screenDpi.getType())));
-    settings.setValue(c_keyUserDpi, QVariant(m_screenDpi.getUserDpi()));
-
-    settings.beginGroup(c_keyGrid);
-    settings.setValue(c_keyGridOn, QVariant(m_grid.isActive()));
-    settings.setValue(c_keyGridVisible, QVariant(m_grid.isVisible()));
-    settings.setValue(c_keyGridDx, QVariant(m_grid.getDx()));
-    settings.setValue(c_keyGridDy, QVariant(m_grid.getDy()));
-    settings.endGroup();
-
-    settings.beginGroup(c_keyZevImage);
-    settings.setValue(c_keyZevImageDpi, QVariant(m_zevImage.getDpi()));
-    settings.setValue(c_keyZevImageJpgQuality, QVariant(m_zevImage.getJpgQuality()));
-    settings.endGroup();
-
-    settings.setValue(c_keyColorScheme, QVariant(int(m_scheme.getType())));
-    settings.endGroup();
+    const KsGroupScope group(settings, kGroup);
+    settings.setValue(kStateDpiKey, QVariant(int(m_screenDpi.getType())));
+    settings.setValue(kUserDpiKey, QVariant(m_screenDpi.getUserDpi()));
+    {
+        const KsGroupScope grid(settings, kGridGroup);
+        settings.setValue(kGridOnKey, QVariant(m_grid.isActive()));
+        settings.setValue(kGridVisibleKey, QVariant(m_grid.isVisible()));
+        settings.setValue(kGridDxKey, QVariant(m_grid.getDx()));
+        settings.setValue(kGridDyKey, QVariant(m_grid.getDy()));
+    }
+    {
+        const KsGroupScope zevImage(settings, kZevImageGroup);
+        settings.setValue(kZevImageDpiKey, QVariant(m_zevImage.getDpi()));
+        settings.setValue(kZevImageJpgQualityKey, QVariant(m_zevImage.getJpgQuality()));
+    }
+    settings.setValue(kColorSchemeKey, QVariant(int(m_scheme.getType())));
 }
 
 KS_SETTINGS_GROUP_IMPL(KsGeneralSettings, KsGeneralSettingsData)

@@ -9,7 +9,6 @@
 #include "rivurevo211_export.h"
 
 #include <QByteArray>
-#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -29,13 +28,6 @@ public:
 
     void read(QSettings& settings);
     void write(QSettings& settings) const;
-
-    /*! The build number in a "$Revision: N $" keyword; 0 without one or when N
-        does not fit in an int. */
-    static int buildNumberFromKeyword(const QString& keyword);
-    /*! The date in a "$Date: Y-M-D ..." keyword (invalid when the numbers form no
-        date); today's date when the keyword does not match. */
-    static QDate dateFromKeyword(const QString& keyword);
 
     static const char* const s_program_name;
     static const char* const s_curr_package;

@@ -1,46 +1,40 @@
 #include "KsPageSettings.h"
 
+#include "KsGroupScope_p.h"
 #include "KsSettingsGroup_p.h"
 
 #include <QSettings>
 
 namespace {
 // Stored keys below "/page".
-const char* const kGroup = "/page";
-const char* const kFormatGroup = "/format";
-const char* const kType = "/type";
-const char* const kCustomGroup = "/custom";
-const char* const kName = "/name";
-const char* const kSize = "/size";
-const char* const kOrientation = "/orientation";
-const char* const kMarginGroup = "/margin";
-const char* const kHeaderOn = "/is_header_on";
-const char* const kFooterOn = "/is_footer_on";
+const QLatin1String kGroup("/page");
+const QLatin1String kFormatGroup("/format");
+const QLatin1String kTypeKey("/type");
+const QLatin1String kCustomGroup("/custom");
+const QLatin1String kNameKey("/name");
+const QLatin1String kSizeKey("/size");
+const QLatin1String kOrientationKey("/orientation");
+const QLatin1String kMarginGroup("/margin");
+const QLatin1String kHeaderOnKey("/is_header_on");
+const QLatin1String kFooterOnKey("/is_footer_on");
 
 struct MarginKey {
     KsMargins::Type type;
-    const char* key;
+    QLatin1String key;
     double (KsMargins::*get)() const;
 };
 
 // In the order the margins are read and written.
 const MarginKey kMargins[] = {
-    {KsMargins::Left, "/left", &KsMargins::getLeft},
-    {KsMargins::Right, "/right", &KsMargins::getRight},
-    {KsMargins::HeaderTop, "/head_top", &KsMargins::getHeaderTop},
-    {KsMargins::HeaderBottom, "/head_bottom", &KsMargins::getHeaderBottom},
-    {KsMargins::BodyTop, "/body_top", &KsMargins::getBodyTop},
-    {KsMargins::BodyBottom, "/body_bottom", &KsMargins::getBodyBottom},
-    {KsMargins::FooterTop, "/foot_top", &KsMargins::getFooterTop},
-    {KsMargins::FooterBottom, "/foot_bottom", &KsMargins::getFooterBottom},
+    {KsMargins::Left, QLatin1String("/left"), &KsMargins::getLeft},
+    {KsMargins::Right, QLatin1String("/right"), &KsMargins::getRight},
+    {KsMargins::HeaderTop, QLatin1String("/head_top"), &KsMargins::getHeaderTop},
+    {KsMargins::HeaderBottom, QLatin1String("/head_bottom"), &KsMargins::getHeaderBottom},
+    {KsMargins::BodyTop, QLatin1String("/body_top"), &KsMargins::getBodyTop},
+    {KsMargins::BodyBottom, QLatin1String("/body_bottom"), &KsMargins::getBodyBottom},
+    {KsMargins::FooterTop, QLatin1String("/foot_top"), &KsMargins::getFooterTop},
+    {KsMargins::FooterBottom, QLatin1String("/foot_bottom"), &KsMargins::getFooterBottom},
 };
-
-constexpr int kCustomType = 10000;
-
-QString key(const char* name)
-{
-    return QLatin1String(name);
-}
 } // namespace
 
 KsPageSettingsData::KsPageSettingsData() = default;
@@ -50,77 +44,69 @@ KsPageSettingsData::~KsPageSettingsData() = default;
 
 void KsPageSettingsData::read(QSettings& settings)
 {
-    settings.beginGroup(key(kGroup));
+    const KsGroupScope scope(settings, kGroup);
     readFormat(settings);
-    const int orientation = settings.value(key(kOrientation),
+    const int orientation = settings.value(kOrientationKey,
                                            int(m_pageFormat.getOrientation().getType()))
                                 .toInt();
     m_pageFormat.setOrientation(KsOrientation(KsOrientation::Type(orientation)));
     readMargins(settings);
-    m_pageFormat.setHeader(settings.value(key(kHeaderOn), m_pageFormat.isHeaderOn()).toBool());
-    m_pageFormat.setFooter(settings.value(key(kFooterOn), m_pageFormat.isFooterOn()).toBool());
-    settings.endGroup();
+    m_pageFormat.setHeader(settings.value(kHeaderOnKey, m_pageFormat.isHeaderOn()).toBool());
+    m_pageFormat.setFooter(settings.value(kFooterOnKey, m_pageFormat.isFooterOn()).toBool());
 }
 
 void KsPageSettingsData::write(QSettings& settings) const
 {
-    settings.beginGroup(key(kGroup));
+    const KsGroupScope scope(settings, kGroup);
     writeFormat(settings);
-    settings.setValue(key(kOrientation), int(m_pageFormat.getOrientation().getType()));
+    settings.setValue(kOrientationKey, int(m_pageFormat.getOrientation().getType()));
     writeMargins(settings);
-    settings.setValue(key(kHeaderOn), m_pageFormat.isHeaderOn());
-    settings.setValue(key(kFooterOn), m_pageFormat.isFooterOn());
-    settings.endGroup();
+    settings.setValue(kHeaderOnKey, m_pageFormat.isHeaderOn());
+    settings.setValue(kFooterOnKey, m_pageFormat.isFooterOn());
 }
 
 void KsPageSettingsData::readFormat(QSettings& settings)
 {
-    settings.beginGroup(key(kFormatGroup));
+    const KsGroupScope scope(settings, kFormatGroup);
     const KsPaper& current = m_pageFormat.getPaper();
-    const int type = settings.value(key(kType), int(current.getType())).toInt();
-    if (type == kCustomType) {
-        settings.beginGroup(key(kCustomGroup));
-        const QString name = settings.value(key(kName), current.getName()).toString();
-        const QSize size = settings.value(key(kSize), current.getSize()).toSize();
-        settings.endGroup();
+    const int type = settings.value(kTypeKey, int(current.getType())).toInt();
+    if (type == KsPaper::Custom) {
+        const KsGroupScope custom(settings, kCustomGroup);
+        const QString name = settings.value(kNameKey, current.getName()).toString();
+        const QSize size = settings.value(kSizeKey, current.getSize()).toSize();
         m_pageFormat.setPaper(KsPaper(name, size));
     } else {
         m_pageFormat.setPaper(KsPaper(KsPaper::Type(type)));
     }
-    settings.endGroup();
 }
 
 void KsPageSettingsData::readMargins(QSettings& settings)
 {
-    settings.beginGroup(key(kMarginGroup));
+    const KsGroupScope scope(settings, kMarginGroup);
     for (const MarginKey& m : kMargins) {
         // The default is taken after the margins before it have been set.
         const double current = (m_pageFormat.getMargins().*m.get)();
-        m_pageFormat.setMargin(m.type, settings.value(key(m.key), current).toDouble());
+        m_pageFormat.setMargin(m.type, settings.value(m.key, current).toDouble());
     }
-    settings.endGroup();
 }
 
 void KsPageSettingsData::writeFormat(QSettings& settings) const
 {
-    settings.beginGroup(key(kFormatGroup));
+    const KsGroupScope scope(settings, kFormatGroup);
     const KsPaper& paper = m_pageFormat.getPaper();
-    settings.setValue(key(kType), int(paper.getType()));
-    if (paper.getType() == kCustomType) {
-        settings.beginGroup(key(kCustomGroup));
-        settings.setValue(key(kName), paper.getName());
-        settings.setValue(key(kSize), paper.getSize());
-        settings.endGroup();
+    settings.setValue(kTypeKey, int(paper.getType()));
+    if (paper.getType() == KsPaper::Custom) {
+        const KsGroupScope custom(settings, kCustomGroup);
+        settings.setValue(kNameKey, paper.getName());
+        settings.setValue(kSizeKey, paper.getSize());
     }
-    settings.endGroup();
 }
 
 void KsPageSettingsData::writeMargins(QSettings& settings) const
 {
-    settings.beginGroup(key(kMarginGroup));
+    const KsGroupScope scope(settings, kMarginGroup);
     for (const MarginKey& m : kMargins)
-        settings.setValue(key(m.key), (m_pageFormat.getMargins().*m.get)());
-    settings.endGroup();
+        settings.setValue(m.key, (m_pageFormat.getMargins().*m.get)());
 }
 
 KS_SETTINGS_GROUP_IMPL(KsPageSettings, KsPageSettingsData)

@@ -1,5 +1,6 @@
 #include "KsUiSettings.h"
 
+#include "KsGroupScope_p.h"
 #include "KsSettingsGroup_p.h"
 
 #include <CvSystem.h>
@@ -35,26 +36,26 @@ const QColor kDefaultButtonColor(192, 192, 192, 255);
 struct ControlKey
 {
     const char* name;
-    const char* key;
+    QLatin1String key;
     bool shownWhenMissing;
 };
 
 // The generate and settings tool bars are stored crosswise, each under the
 // other's key; stores in use depend on it.
 const ControlKey kToolBarKeys[] = {
-    {"KsFileMenuControl", "/show_main_toolbar", true},
-    {"KsSettingsToolBarControl", "/show_generate_toolbar", true},
-    {"KsInsertMenuControl", "/show_insert_toolbar", true},
-    {"KsGenerateMenuControl", "/show_settings_toolbar", true},
-    {"KsTextToolbarControl", "/show_text_toolbar", true},
-    {"KsImageToolBarControl", "/show_image_toolbar", true},
+    {"KsFileMenuControl", QLatin1String("/show_main_toolbar"), true},
+    {"KsSettingsToolBarControl", QLatin1String("/show_generate_toolbar"), true},
+    {"KsInsertMenuControl", QLatin1String("/show_insert_toolbar"), true},
+    {"KsGenerateMenuControl", QLatin1String("/show_settings_toolbar"), true},
+    {"KsTextToolbarControl", QLatin1String("/show_text_toolbar"), true},
+    {"KsImageToolBarControl", QLatin1String("/show_image_toolbar"), true},
 };
 
 const ControlKey kVariableControlKeys[] = {
-    {"PropertiesDockWidget", "/show_properties", true},
-    {"KsZevGlobalVariableDockWidget", "/show_simulation_variables", false},
-    {"KsZevItemVariableDockWidget", "/show_view_diagram_variables", false},
-    {"KsDocumentVariableDockWidget", "/show_document_variables", false},
+    {"PropertiesDockWidget", QLatin1String("/show_properties"), true},
+    {"KsZevGlobalVariableDockWidget", QLatin1String("/show_simulation_variables"), false},
+    {"KsZevItemVariableDockWidget", QLatin1String("/show_view_diagram_variables"), false},
+    {"KsDocumentVariableDockWidget", QLatin1String("/show_document_variables"), false},
 };
 
 template <std::size_t N>
@@ -62,7 +63,7 @@ void readControls(QSettings& settings, const ControlKey (&table)[N], QHash<QStri
 {
     for (const ControlKey& control : table) {
         map.insert(QLatin1String(control.name),
-                   settings.value(QLatin1String(control.key), control.shownWhenMissing).toBool());
+                   settings.value(control.key, control.shownWhenMissing).toBool());
     }
 }
 
@@ -70,7 +71,16 @@ template <std::size_t N>
 void writeControls(QSettings& settings, const ControlKey (&table)[N], const QHash<QString, bool>& map)
 {
     for (const ControlKey& control : table)
-        settings.setValue(QLatin1String(control.key), map.value(QLatin1String(control.name), false));
+        settings.setValue(control.key, map.value(QLatin1String(control.name), false));
+}
+
+template <std::size_t N>
+QStringList controlNames(const ControlKey (&table)[N])
+{
+    QStringList names;
+    for (const ControlKey& control : table)
+        names.append(QLatin1String(control.name));
+    return names;
 }
 
 QString readDir(QSettings& settings, QLatin1String key, const QString& current)
@@ -98,7 +108,7 @@ KsUiSettingsData::~KsUiSettingsData() = default;
 
 void KsUiSettingsData::read(QSettings& settings)
 {
-    settings.beginGroup(kGroup);
+    const KsGroupScope scope(settings, kGroup);
 
     m_lastFileDir = readDir(settings, kLastFileDirKey, m_lastFileDir);
     m_lastImageDir = readDir(settings, kLastImageDirKey, m_lastImageDir);
@@ -134,13 +144,11 @@ void KsUiSettingsData::read(QSettings& settings)
     m_palette = QPalette(color.value<QColor>());
 
     m_defaultFont = settings.value(kDefaultFontKey, m_defaultFont).value<QFont>();
-
-    settings.endGroup();
 }
 
 void KsUiSettingsData::write(QSettings& settings) const
 {
-    settings.beginGroup(kGroup);
+    const KsGroupScope scope(settings, kGroup);
 
     settings.setValue(kLastFileDirKey, m_lastFileDir);
     settings.setValue(kLastImageDirKey, m_lastImageDir);
@@ -158,8 +166,6 @@ void KsUiSettingsData::write(QSettings& settings) const
     settings.setValue(kPaletteColorKey, m_palette.brush(QPalette::Button).color());
     writeControls(settings, kToolBarKeys, m_toolBarVisible);
     writeControls(settings, kVariableControlKeys, m_variableControlVisible);
-
-    settings.endGroup();
 }
 
 KS_SETTINGS_GROUP_IMPL(KsUiSettings, KsUiSettingsData)
@@ -196,4 +202,14 @@ bool KsUiSettings::isVariableControlVisible(QString name) const
 void KsUiSettings::setVariableControlVisible(QString name, bool visible)
 {
     m_data->m_variableControlVisible.insert(name, visible);
+}
+
+QStringList KsUiSettings::getToolBarNames()
+{
+    return controlNames(kToolBarKeys);
+}
+
+QStringList KsUiSettings::getVariableControlNames()
+{
+    return controlNames(kVariableControlKeys);
 }

@@ -98,6 +98,10 @@ public:
     void setToolBarVisible(QString name, bool visible);
     bool isVariableControlVisible(QString name) const;
     void setVariableControlVisible(QString name, bool visible);
+    /*! The tool bars whose visibility the group stores, in the order it stores them. */
+    static QStringList getToolBarNames();
+    /*! The panels whose visibility the group stores, in the order it stores them. */
+    static QStringList getVariableControlNames();
 
     /*! The main window's saved state, opaque to this group. */
     QByteArray getLayout() const { return m_data->m_layout; }

@@ -1,5 +1,6 @@
 #include "KsZevSettings.h"
 
+#include "KsGroupScope_p.h"
 #include "KsSettingsGroup_p.h"
 
 #include <QRandomGenerator>
@@ -11,19 +12,26 @@
 namespace {
 const QLatin1String kGroup("/zev");
 const QLatin1String kPropertyGroup("/selection_property");
+const QLatin1String kIncrementModeKey("/increment_mode");
+const QLatin1String kBoundaryConditionModeKey("/boundary_condition_selection_mode");
+const QLatin1String kOperationModeKey("/operation_selection_mode");
+const QLatin1String kProcessModeKey("/process_selection_mode");
+const QLatin1String kToolModeKey("/tool_selection_mode");
+const QLatin1String kDrawbeadModeKey("/drawbead_selection_mode");
+const QLatin1String kDistanceHolderModeKey("/distance_holder_selection_mode");
 
 // Hands every stored field of the default property, with its key, to visit(),
 // in the order of the stored layout.
 template <typename Property, typename Visit>
 void forEachMode(Property& property, Visit visit)
 {
-    visit(QLatin1String("/increment_mode"), property.incrementMode);
-    visit(QLatin1String("/boundary_condition_selection_mode"), property.boundaryConditionSelectionMode);
-    visit(QLatin1String("/operation_selection_mode"), property.operationSelectionMode);
-    visit(QLatin1String("/process_selection_mode"), property.processSelectionMode);
-    visit(QLatin1String("/tool_selection_mode"), property.toolSelectionMode);
-    visit(QLatin1String("/drawbead_selection_mode"), property.drawbeadSelectionMode);
-    visit(QLatin1String("/distance_holder_selection_mode"), property.distanceHolderSelectionMode);
+    visit(kIncrementModeKey, property.incrementMode);
+    visit(kBoundaryConditionModeKey, property.boundaryConditionSelectionMode);
+    visit(kOperationModeKey, property.operationSelectionMode);
+    visit(kProcessModeKey, property.processSelectionMode);
+    visit(kToolModeKey, property.toolSelectionMode);
+    visit(kDrawbeadModeKey, property.drawbeadSelectionMode);
+    visit(kDistanceHolderModeKey, property.distanceHolderSelectionMode);
 }
 
 // Seeded once; drawing from it leaves every shared generator of the process alone.
@@ -45,26 +53,22 @@ KsZevSettingsData::~KsZevSettingsData() = default;
 
 void KsZevSettingsData::read(QSettings& settings)
 {
-    settings.beginGroup(kGroup);
-    settings.beginGroup(kPropertyGroup);
+    const KsGroupScope group(settings, kGroup);
+    const KsGroupScope property(settings, kPropertyGroup);
     forEachMode(m_defaultProperty, [&settings](QLatin1String key, auto& mode) {
         using Mode = std::decay_t<decltype(mode)>;
         // Both enums are int-based, so every stored number is a valid value.
         mode = Mode(settings.value(key, int(mode)).toInt());
     });
-    settings.endGroup();
-    settings.endGroup();
 }
 
 void KsZevSettingsData::write(QSettings& settings) const
 {
-    settings.beginGroup(kGroup);
-    settings.beginGroup(kPropertyGroup);
+    const KsGroupScope group(settings, kGroup);
+    const KsGroupScope property(settings, kPropertyGroup);
     forEachMode(m_defaultProperty, [&settings](QLatin1String key, const auto& mode) {
         settings.setValue(key, int(mode));
     });
-    settings.endGroup();
-    settings.endGroup();
 }
 
 KS_SETTINGS_GROUP_IMPL(KsZevSettings, KsZevSettingsData)

@@ -53,6 +53,13 @@ public:
         nearest to \a b. Ignores the active flag. */
     QPoint snap(QPoint p, double r, QPoint a, QPoint b) const;
 
+    bool operator==(const KsGrid& other) const
+    {
+        return m_active == other.m_active && m_visible == other.m_visible && m_dx == other.m_dx
+            && m_dy == other.m_dy;
+    }
+    bool operator!=(const KsGrid& other) const { return !(*this == other); }
+
 private:
     // Inline: the integer snaps run on every mouse move, and a call into the
     // library would cost as much as the arithmetic. Worked out in 64 bits,

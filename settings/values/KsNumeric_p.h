@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // Conversions that are defined for every input, so that values read unchecked
@@ -14,6 +15,17 @@ namespace KsNumeric {
 
 constexpr double c_intMin = double(std::numeric_limits<int>::min());
 constexpr double c_intMax = double(std::numeric_limits<int>::max());
+
+/*! Whether \a a and \a b are the same double to the bit: 0.0 and -0.0 differ,
+    a NaN equals the same NaN. For equality of values that are kept, not computed. */
+inline bool sameBits(double a, double b)
+{
+    quint64 x = 0;
+    quint64 y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 
 /*! \a value brought into the range of int. */
 inline int clampToInt(qint64 value)

@@ -20,6 +20,9 @@ public:
     Type getType() const { return m_type; }
     void setType(Type type) { m_type = type; }
 
+    bool operator==(const KsScheme& other) const { return m_type == other.m_type; }
+    bool operator!=(const KsScheme& other) const { return !(*this == other); }
+
 private:
     Type m_type;
 };

@@ -31,6 +31,15 @@ KsScreenDpi::KsScreenDpi(Type type)
 
 KsScreenDpi::~KsScreenDpi() = default;
 
+bool KsScreenDpi::operator==(const KsScreenDpi& other) const
+{
+    using KsNumeric::sameBits;
+    return m_type == other.m_type && sameBits(m_dpi.width(), other.m_dpi.width())
+        && sameBits(m_dpi.height(), other.m_dpi.height())
+        && sameBits(m_userDpi.width(), other.m_userDpi.width())
+        && sameBits(m_userDpi.height(), other.m_userDpi.height());
+}
+
 void KsScreenDpi::setType(Type type)
 {
     m_type = type;

@@ -57,6 +57,11 @@ public:
     QSizeF pixel2Unit(const QSizeF& size) const;
     QRectF pixel2Unit(const QRectF& rect) const;
 
+    /*! Type, effective and user resolution alike, the resolutions to the bit
+        (unlike QSizeF's fuzzy comparison). */
+    bool operator==(const KsScreenDpi& other) const;
+    bool operator!=(const KsScreenDpi& other) const { return !(*this == other); }
+
 private:
     Type m_type = System;
     QSizeF m_dpi;

@@ -14,6 +14,11 @@ KsZevImage::KsZevImage(int dpi, double jpgQuality)
 
 KsZevImage::~KsZevImage() = default;
 
+bool KsZevImage::operator==(const KsZevImage& other) const
+{
+    return m_dpi == other.m_dpi && KsNumeric::sameBits(m_jpgQuality, other.m_jpgQuality);
+}
+
 _KSImageDescriptor KsZevImage::doImageDescriptor(QSize size) const
 {
     _KSImageDescriptor descriptor;

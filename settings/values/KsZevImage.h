@@ -27,6 +27,10 @@ public:
         kept within the range of int; negative sizes give negative counts. */
     _KSImageDescriptor doImageDescriptor(QSize size) const;
 
+    /*! The quality compared to the bit: 0.0 and -0.0 differ, a NaN equals itself. */
+    bool operator==(const KsZevImage& other) const;
+    bool operator!=(const KsZevImage& other) const { return !(*this == other); }
+
 private:
     int m_dpi = 150;
     double m_jpgQuality = 85.0;

@@ -9,7 +9,19 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# Exactly the public headers are installed: none missing, nothing private.
+string(REPLACE "," ";" expected "${HEADERS}")
+list(SORT expected)
+file(GLOB installed RELATIVE ${prefix}/${INCLUDE_DIR} ${prefix}/${INCLUDE_DIR}/*)
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+    message(FATAL_ERROR "Installed headers differ from the public ones.\n"
+        "installed: ${installed}\npublic:    ${expected}")
+endif()
+
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DEXPECTED_QT_MAJOR=${QT_MAJOR} "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+    -DCMAKE_PREFIX_PATH=${prefix} -DEXPECTED_QT_MAJOR=${QT_MAJOR} -DHEADER_LIST=${HEADER_LIST}
+    "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)

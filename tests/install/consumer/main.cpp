@@ -1,34 +1,9 @@
-// Builds against the installed package only: every public header must be
-// reachable without further include paths.
-#include <CvGeometry.h>
+// Builds against the installed package only: every public header (the list
+// RV_PUBLIC_HEADERS names) must be reachable without further include paths.
+#include RV_PUBLIC_HEADERS
 #include <CvLanguage.h>
-#include <CvSystem.h>
-#include <CvVersion.h>
-#include <CvZevConfig.h>
-#include <KsDateFormat.h>
 #include <KsDocument.h>
-#include <KsDoubleFormat.h>
-#include <KsGeneralSettings.h>
-#include <KsGrid.h>
-#include <KsI18nSettings.h>
-#include <KsMargins.h>
-#include <KsOrientation.h>
-#include <KsPageFormat.h>
 #include <KsPageSettings.h>
-#include <KsPaper.h>
-#include <KsScheme.h>
-#include <KsScreenDpi.h>
-#include <KsSettings.h>
-#include <KsSettingsManager.h>
-#include <KsSettingsSnapshot.h>
-#include <KsStoreEncoding.h>
-#include <KsTimeFormat.h>
-#include <KsUiSettings.h>
-#include <KsUnit.h>
-#include <KsZevImage.h>
-#include <KsZevSettings.h>
-#include <_KSDefaultProperty.h>
-#include <_KSImageDescriptor.h>
 
 #include <cstdio>
 
