@@ -22,13 +22,18 @@ if(RIVUREVO_DOCS)
         file(GLOB _rv_found CONFIGURE_DEPENDS ${_rv_folder}/*.h)
         list(APPEND _rv_docs_headers ${_rv_found})
     endforeach()
-    # Doxygen fails on the first warning (FAIL_ON_WARNINGS) after printing them all.
-    add_custom_command(OUTPUT ${RIVUREVO_DOCS_OUTPUT}/html/index.html
+    # Doxygen fails after printing every warning (FAIL_ON_WARNINGS) but still
+    # writes the HTML, so the stamp, touched only on success, is the output:
+    # after a failure the next build runs Doxygen again.
+    set(_rv_docs_stamp ${RIVUREVO_DOCS_OUTPUT}/doxygen.stamp)
+    add_custom_command(OUTPUT ${_rv_docs_stamp}
+        COMMAND ${CMAKE_COMMAND} -E remove ${_rv_docs_stamp}
         COMMAND ${CMAKE_COMMAND} -E remove_directory ${RIVUREVO_DOCS_OUTPUT}/html
         COMMAND Doxygen::doxygen ${RIVUREVO_DOCS_OUTPUT}/Doxyfile
+        COMMAND ${CMAKE_COMMAND} -E touch ${_rv_docs_stamp}
         DEPENDS ${RIVUREVO_DOCS_OUTPUT}/Doxyfile ${_rv_docs_headers}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         COMMENT "API reference: ${RIVUREVO_DOCS_OUTPUT}/html/index.html"
         VERBATIM)
-    add_custom_target(docs DEPENDS ${RIVUREVO_DOCS_OUTPUT}/html/index.html)
+    add_custom_target(docs DEPENDS ${_rv_docs_stamp})
 endif()
