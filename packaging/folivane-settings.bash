@@ -20,9 +20,11 @@ _folivane_settings_keys()
     done < <(_folivane_settings_run show)
 }
 
+# The groups: the first part of each key given on standard input.
 _folivane_settings_groups()
 {
-    _folivane_settings_keys | while IFS= read -r key; do printf '%s\n' "${key%%/*}"; done | uniq
+    local key
+    while IFS= read -r key; do printf '%s\n' "${key%%/*}"; done | uniq
 }
 
 # The first word of each entry in the "Commands:" section of --help.
@@ -120,14 +122,17 @@ _folivane_settings()
     fi
     case $command in
         show)
-            ((n == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_groups)"
+            ((n == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_keys | _folivane_settings_groups)"
             ;;
         get)
             ((n == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_keys)"
             ;;
         describe | reset)
-            ((n == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_groups)" \
-                "$(_folivane_settings_keys)"
+            if ((n == 1)); then
+                local keys
+                keys=$(_folivane_settings_keys)
+                _folivane_settings_reply "$cur" "$(_folivane_settings_groups <<<"$keys")" "$keys"
+            fi
             ;;
         set)
             # KEY VALUE KEY VALUE ...: keys at the odd positions.
