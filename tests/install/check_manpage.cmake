@@ -1,7 +1,7 @@
 # Renders the manual page with groff (and man, when installed) and fails on
 # any warning; then checks that every command and option the tool's --help
 # lists is described in it.
-#   -DMANPAGE=... -DTOOL=... [-DGROFF=...] [-DMAN=...]
+#   -DMANPAGE=... -DTOOL=... -DVERSION=... [-DGROFF=...] [-DMAN=...]
 function(render)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
@@ -16,6 +16,10 @@ if(MAN)
 endif()
 
 file(READ ${MANPAGE} page)
+# The title line names the version the page describes.
+if(NOT page MATCHES "(^|\n)\\.TH [^\n]* \"Rivurevo211 ${VERSION}\"")
+    message(FATAL_ERROR "${MANPAGE}: the .TH line does not name version ${VERSION}")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TOOL} --help
     RESULT_VARIABLE rc OUTPUT_VARIABLE help)
 if(NOT rc EQUAL 0)
