@@ -16,7 +16,7 @@ foreach(_rv_locale IN LISTS RIVUREVO_DICTIONARY_LOCALES)
     endif()
 endforeach()
 option(RIVUREVO_DICTIONARIES
-    "Copy the system's Hunspell dictionaries beside the programs and install them"
+    "Copy the system's Hunspell dictionaries beside the built programs"
     ${_rv_dictionaries_found})
 
 set(_rv_dictionary_dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/i18n)
@@ -43,7 +43,6 @@ if(RIVUREVO_DICTIONARIES)
     if(_rv_copied)
         list(JOIN _rv_copied_locales " " _rv_copied_locales)
         message(STATUS "Hunspell dictionaries beside the programs: ${_rv_copied_locales}")
-        install(FILES ${_rv_copied} DESTINATION ${CMAKE_INSTALL_BINDIR}/i18n)
     else()
         message(STATUS "No Hunspell dictionaries found in ${RIVUREVO_HUNSPELL_DIR}")
     endif()

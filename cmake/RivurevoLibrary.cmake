@@ -28,15 +28,17 @@ function(rivurevo_add_library name)
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
 
+    # Components of the Debian packages: the runtime library, and the rest for
+    # development.
     install(TARGETS ${name} EXPORT Rivurevo211Targets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libs NAMELINK_COMPONENT dev
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT libs)
     set(headers)
     foreach(header IN LISTS arg_PUBLIC_HEADERS)
         list(APPEND headers ${CMAKE_CURRENT_SOURCE_DIR}/${header})
     endforeach()
     list(APPEND headers ${CMAKE_CURRENT_BINARY_DIR}/${base_name}_export.h)
-    install(FILES ${headers} DESTINATION ${RIVUREVO_INCLUDE_INSTALL_DIR})
+    install(FILES ${headers} DESTINATION ${RIVUREVO_INCLUDE_INSTALL_DIR} COMPONENT dev)
     set_property(GLOBAL APPEND PROPERTY RIVUREVO_PUBLIC_HEADERS ${headers})
 endfunction()

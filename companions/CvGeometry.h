@@ -10,6 +10,7 @@
 class COMMON211_EXPORT CvGeometry
 {
 public:
+    /*! A helper; it holds no state. */
     CvGeometry();
     virtual ~CvGeometry();
 

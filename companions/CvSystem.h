@@ -14,9 +14,11 @@ public:
 
     /*! The folder for documents: the user's documents folder unless set otherwise. */
     QString getFileDir() const { return m_fileDir; }
+    /*! Sets the folder for documents to \a dir. */
     void setFileDir(const QString& dir) { m_fileDir = dir; }
     /*! The folder for pictures: the user's pictures folder unless set otherwise. */
     QString getImageDir() const { return m_imageDir; }
+    /*! Sets the folder for pictures to \a dir. */
     void setImageDir(const QString& dir) { m_imageDir = dir; }
 
     CvSystem(const CvSystem&) = delete;

@@ -15,13 +15,18 @@
 class COMMON211_EXPORT CvZevConfig
 {
 public:
+    /*! The lowest port offered when no file sets "min_port". */
     static constexpr int DefaultMinPort = 49152;
+    /*! The highest port offered when no file sets "max_port". */
     static constexpr int DefaultMaxPort = 49251;
+    /*! The time-out in milliseconds when no file sets "time_out". */
     static constexpr int DefaultTimeOut = 30000;
 
     /*! A configuration holding the defaults; reload() reads the files. */
     CvZevConfig();
+    /*! Copies the configuration as last read. */
     CvZevConfig(const CvZevConfig&) = default;
+    /*! Takes the other configuration as last read. */
     CvZevConfig& operator=(const CvZevConfig&) = default;
     virtual ~CvZevConfig();
 
@@ -31,10 +36,15 @@ public:
         defaults. */
     void reload(bool localOnly);
 
+    /*! The lowest port of the range the link may use ("min_port"). */
     int getMinPort() const { return m_minPort; }
+    /*! The highest port of the range ("max_port"); may lie below the minimum. */
     int getMaxPort() const { return m_maxPort; }
+    /*! How long to wait for the simulation program, in milliseconds ("time_out"). */
     int getTimeOut() const { return m_timeOut; }
+    /*! The address the simulation program listens on ("host_address"). */
     QString getHostAddress() const { return m_hostAddress; }
+    /*! The simulation program to start ("zev_file_name"). */
     QString getZevFileName() const { return m_zevFileName; }
     /*! Whether the global file existed at the last reload(). */
     bool hasGlobalConfigFile() const { return m_hasGlobal; }
@@ -51,7 +61,9 @@ public:
         unless set otherwise. */
     static QString localConfigFilePath();
 
+    /*! Whether both hold the same values and saw the same files. */
     bool operator==(const CvZevConfig& other) const;
+    /*! Whether the configurations differ. */
     bool operator!=(const CvZevConfig& other) const { return !(*this == other); }
 
 private:

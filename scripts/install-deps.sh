@@ -15,6 +15,11 @@ packages=(
     # Dictionaries copied beside the programs as i18n/dict_<locale>.aff/.dic.
     hunspell-en-us hunspell-de-de hunspell-fr hunspell-it hunspell-es
     hunspell-nl hunspell-pt-pt hunspell-sv
+    # The Debian packages (cpack -G DEB): dpkg-shlibdeps and file work out
+    # their Depends.
+    dpkg-dev file
+    # The API reference (the docs target) and the manual page's check.
+    doxygen groff-base man-db
 )
 
 ensure_packages "${packages[@]}"

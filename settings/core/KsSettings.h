@@ -35,7 +35,9 @@ class RIVUREVO211_EXPORT KsSettings : public QObject
 public:
     ~KsSettings() override = default;
 
+    /*! Loads the record from \a settings, by the group's own rules for missing keys. */
     virtual void read(QSettings& settings) = 0;
+    /*! Saves every key of the record to \a settings. */
     virtual void write(QSettings& settings) const = 0;
 
 protected:

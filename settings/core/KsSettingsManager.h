@@ -51,24 +51,36 @@ public:
     /*! Writes the store once more and deletes the manager; does nothing without one. */
     static void destroyInstance();
 
+    /*! The display preferences. */
     const KsGeneralSettings& getGeneralSettings() const { return m_generalSettings; }
+    /*! The regional preferences. */
     const KsI18nSettings& getI18nSettings() const { return m_i18nSettings; }
+    /*! The default page format. */
     const KsPageSettings& getPageSettings() const { return m_pageSettings; }
+    /*! The link to the simulation application. */
     const KsZevSettings& getZevSettings() const { return m_zevSettings; }
+    /*! The interface settings. */
     const KsUiSettings& getUiSettings() const { return m_uiSettings; }
 
-    /*! Each setter copies the whole group, writes all groups to the store, pushes
-        the document defaults and then emits the group's signal. */
+    /*! Copies the whole group, writes all groups to the store, pushes the
+        document defaults and then emits sigGeneralSettingsChanged(). */
     void setGeneralSettings(const KsGeneralSettings& settings);
+    /*! Replaces the regional group as setGeneralSettings() does, and emits
+        sigI18nSettingsChanged(). */
     void setI18nSettings(const KsI18nSettings& settings);
+    /*! Replaces the page group, as setGeneralSettings(), and emits sigPageSettingsChanged(). */
     void setPageSettings(const KsPageSettings& settings);
+    /*! Replaces the simulation-link group, as setGeneralSettings(), and emits
+        sigZevSettingsChanged(). */
     void setZevSettings(const KsZevSettings& settings);
+    /*! Replaces the interface group, as setGeneralSettings(), and emits sigUiSettingsChanged(). */
     void setUiSettings(const KsUiSettings& settings);
 
-    /*! Change the interface group in place, without writing or signalling; the
-        value reaches the store with the next write. setDefaultFont also hands the
-        font to KsDocument. */
+    /*! Changes the interface group in place, without writing or signalling; the
+        value reaches the store with the next write. */
     void setLastFileDir(QString dir);
+    /*! Sets the interface group's default font in place, as setLastFileDir(), and hands it to
+        KsDocument. */
     void setDefaultFont(QFont font);
 
     /*! Opens the spell checkers from "i18n/dict_<locale>.aff/.dic" beside the
@@ -92,10 +104,15 @@ public:
     QSettings::Status getLastWriteStatus() const;
 
 Q_SIGNALS:
+    /*! Emitted after setI18nSettings() has written the store and pushed the defaults. */
     void sigI18nSettingsChanged();
+    /*! Emitted after setUiSettings() has written the store. */
     void sigUiSettingsChanged();
+    /*! Emitted after setGeneralSettings() has written the store. */
     void sigGeneralSettingsChanged();
+    /*! Emitted after setZevSettings() has written the store. */
     void sigZevSettingsChanged();
+    /*! Emitted after setPageSettings() has written the store. */
     void sigPageSettingsChanged();
 
 protected:

@@ -19,24 +19,34 @@ public:
     /*! Note the order: active, dx, dy, visible. */
     KsGrid(bool active, int dx, int dy, bool visible);
 
+    /*! Whether positions snap to the grid. */
     bool isActive() const { return m_active; }
+    /*! Switches snapping on or off. */
     void setActive(bool active) { m_active = active; }
+    /*! Whether the grid is drawn. */
     bool isVisible() const { return m_visible; }
     /*! Also switches snapping on, whatever \a visible is. */
     void setVisible(bool visible);
+    /*! The horizontal spacing, in document units. */
     int getDx() const { return m_dx; }
+    /*! Sets the horizontal spacing; zero or less leaves x unsnapped. */
     void setDx(int dx) { m_dx = dx; }
+    /*! The vertical spacing, in document units. */
     int getDy() const { return m_dy; }
+    /*! Sets the vertical spacing; zero or less leaves y unsnapped. */
     void setDy(int dy) { m_dy = dy; }
 
     /*! \a value snapped to the nearest grid line (while active) and then kept
         within lower .. upper - extent; when that range is empty the result is lower. */
     double snapX(double lower, double upper, double value, double extent) const;
+    /*! As snapX(), for the vertical axis. */
     double snapY(double lower, double upper, double value, double extent) const;
+    /*! As the double snapX(), in whole units; the result is kept within the range of int. */
     int snapX(int lower, int upper, int value, int extent) const
     {
         return clamp(snapWide(m_active, m_dx, lower, upper, value, extent));
     }
+    /*! As snapX(), for the vertical axis, in whole units. */
     int snapY(int lower, int upper, int value, int extent) const
     {
         return clamp(snapWide(m_active, m_dy, lower, upper, value, extent));

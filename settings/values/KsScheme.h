@@ -12,12 +12,17 @@ public:
     /*! Any int is a valid scheme number; 0 is the default. */
     enum Type : int {};
 
+    /*! The scheme numbered \a type. */
     KsScheme(Type type = Type(0));
+    /*! Copies the scheme number. */
     KsScheme(const KsScheme& other) = default;
+    /*! Takes the other scheme's number. */
     KsScheme& operator=(const KsScheme& other) = default;
     virtual ~KsScheme();
 
+    /*! The scheme's number. */
     Type getType() const { return m_type; }
+    /*! Sets the scheme's number; every number is taken. */
     void setType(Type type) { m_type = type; }
 
     bool operator==(const KsScheme& other) const { return m_type == other.m_type; }

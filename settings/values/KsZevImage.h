@@ -12,14 +12,21 @@ class RIVUREVO211_EXPORT KsZevImage
 public:
     /*! 150 dpi, quality 85. */
     KsZevImage();
+    /*! A picture of \a dpi dots per inch compressed with quality \a jpgQuality. */
     KsZevImage(int dpi, double jpgQuality);
+    /*! Copies resolution and quality. */
     KsZevImage(const KsZevImage& other) = default;
+    /*! Takes the other's resolution and quality. */
     KsZevImage& operator=(const KsZevImage& other) = default;
     virtual ~KsZevImage();
 
+    /*! The pictures' resolution in dots per inch. */
     int getDpi() const { return m_dpi; }
+    /*! Sets the pictures' resolution in dots per inch. */
     void setDpi(int dpi) { m_dpi = dpi; }
+    /*! The JPEG quality the pictures are compressed with. */
     double getJpgQuality() const { return m_jpgQuality; }
+    /*! Sets the JPEG quality. */
     void setJpgQuality(double jpgQuality) { m_jpgQuality = jpgQuality; }
 
     /*! The descriptor of a picture of \a size document units, at the document
