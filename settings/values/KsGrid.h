@@ -63,11 +63,13 @@ public:
         nearest to \a b. Ignores the active flag. */
     QPoint snap(QPoint p, double r, QPoint a, QPoint b) const;
 
+    /*! Whether every field is the same. */
     bool operator==(const KsGrid& other) const
     {
         return m_active == other.m_active && m_visible == other.m_visible && m_dx == other.m_dx
             && m_dy == other.m_dy;
     }
+    /*! The opposite of operator==(). */
     bool operator!=(const KsGrid& other) const { return !(*this == other); }
 
 private:

@@ -25,7 +25,9 @@ public:
     /*! Sets the scheme's number; every number is taken. */
     void setType(Type type) { m_type = type; }
 
+    /*! Whether both are the same scheme. */
     bool operator==(const KsScheme& other) const { return m_type == other.m_type; }
+    /*! The opposite of operator==(). */
     bool operator!=(const KsScheme& other) const { return !(*this == other); }
 
 private:

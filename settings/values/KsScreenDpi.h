@@ -74,6 +74,7 @@ public:
     /*! Type, effective and user resolution alike, the resolutions to the bit
         (unlike QSizeF's fuzzy comparison). */
     bool operator==(const KsScreenDpi& other) const;
+    /*! The opposite of operator==(). */
     bool operator!=(const KsScreenDpi& other) const { return !(*this == other); }
 
 private:

@@ -36,6 +36,7 @@ public:
 
     /*! The quality compared to the bit: 0.0 and -0.0 differ, a NaN equals itself. */
     bool operator==(const KsZevImage& other) const;
+    /*! The opposite of operator==(). */
     bool operator!=(const KsZevImage& other) const { return !(*this == other); }
 
 private:

@@ -15,6 +15,7 @@ struct _KSImageDescriptor
 
     /*! Every field alike, the scale to the bit: 0.0 and -0.0 differ, a NaN equals itself. */
     RIVUREVO211_EXPORT bool operator==(const _KSImageDescriptor& other) const;
+    /*! The opposite of operator==(). */
     bool operator!=(const _KSImageDescriptor& other) const { return !(*this == other); }
 };
 

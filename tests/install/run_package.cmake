@@ -108,14 +108,15 @@ endif()
 expect("pkg-config --cflags --libs" "${flags}" "-lRivurevo211 -lDocument211 -lCommon211")
 expect("pkg-config --cflags --libs" "${flags}" "-lQt${QT_MAJOR}Gui")
 separate_arguments(flags UNIX_COMMAND "${flags}")
-run(${CXX} -std=c++17 ${CONSUMER_FLAGS} ${CONSUMER_DIR}/main.cpp -o ${WORK_DIR}/consumer-pkgconfig
-    ${flags} -Wl,-rpath,${libdir})
+run(${CXX} -std=c++17 ${CONSUMER_FLAGS} "-DRV_PUBLIC_HEADERS=\"${HEADER_LIST}\"" ${CONSUMER_DIR}/main.cpp
+    -o ${WORK_DIR}/consumer-pkgconfig ${flags} -Wl,-rpath,${libdir})
 run(${WORK_DIR}/consumer-pkgconfig)
 expect("consumer built with pkg-config" "${out}" "^de_DE 4\n$")
 
 # The same consumer through the unpacked CMake package.
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${root}/usr -DEXPECTED_QT_MAJOR=${QT_MAJOR} "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+    -DCMAKE_PREFIX_PATH=${root}/usr -DEXPECTED_QT_MAJOR=${QT_MAJOR} -DHEADER_LIST=${HEADER_LIST}
+    "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 expect("consumer built with CMake" "${out}" "^de_DE 4\n$")
