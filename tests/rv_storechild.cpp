@@ -10,6 +10,8 @@
 //       it saved is still in the store; exits 1 if not.
 //   rv_storechild one STORE_DIR KEY VALUE
 //       sets one key through its group's setter and exits (many run at once).
+//   rv_storechild burst STORE_DIR N
+//       sets general/grid/dx to 1, 2, ... N, each a save of its own.
 //   rv_storechild save STORE_DIR COPY
 //       one save of general/grid/dx = 22 with the fault injector (tests/faultfs)
 //       armed, when it is preloaded; copies the store as that save left it to
@@ -116,6 +118,15 @@ int runOne(const QString& key, const QString& value)
     return 0;
 }
 
+int runBurst(int saves)
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    for (int dx = 1; dx <= saves; ++dx)
+        RvStore::setOne(m, kShared, dx);
+    KsSettingsManager::destroyInstance();
+    return 0;
+}
+
 template <typename F>
 F injector(const char* name)
 {
@@ -160,6 +171,8 @@ int main(int argc, char** argv)
         return runCrash();
     if (args.at(1) == QLatin1String("one") && args.size() == 5)
         return runOne(args.at(3), args.at(4));
+    if (args.at(1) == QLatin1String("burst") && args.size() == 4)
+        return runBurst(args.at(3).toInt());
     if (args.at(1) == QLatin1String("save") && args.size() == 4)
         return runSave(args.at(3));
     if (args.at(1) == QLatin1String("instance") && args.size() == 5)

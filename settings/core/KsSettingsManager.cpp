@@ -1,5 +1,6 @@
 #include "KsSettingsManager.h"
 
+#include "KsSettingsSnapshot.h"
 #include "KsStoreLocation_p.h"
 #include "KsStoreSession_p.h"
 
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSettings>
+#include <QTimer>
 
 
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
@@ -197,7 +200,121 @@ void KsSettingsManager::read()
 void KsSettingsManager::write() const
 {
     m_store->save(storeRoot(), groupValues());
+    if (m_store->lastWriteStatus() == QSettings::NoError) {
+        m_lastFileDirPending = false;
+        m_defaultFontPending = false;
+    }
     setStatic();
+}
+
+void KsSettingsManager::setStoreWatched(bool on)
+{
+    if (on == isStoreWatched())
+        return;
+    if (!on) {
+        delete m_watcher;
+        m_watcher = nullptr;
+        delete m_followTimer;
+        m_followTimer = nullptr;
+        return;
+    }
+    m_watcher = new QFileSystemWatcher(this);
+    m_followTimer = new QTimer(this);
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(20);
+    connect(m_followTimer, &QTimer::timeout, this, &KsSettingsManager::followStore);
+    // Saves replace the file: its folder tells of every new one.
+    auto changed = [this] {
+        watchStoreFile();
+        if (!m_followTimer->isActive())
+            m_followTimer->start();
+    };
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    watchStoreFile();
+}
+
+bool KsSettingsManager::isStoreWatched() const
+{
+    return m_watcher != nullptr;
+}
+
+void KsSettingsManager::watchStoreFile()
+{
+    const QString file = m_store->fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir().mkpath(folder);
+    if (!m_watcher->directories().contains(folder))
+        m_watcher->addPath(folder);
+    if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
+        m_watcher->addPath(file);
+}
+
+void KsSettingsManager::followStore()
+{
+    // The manager's own saves, and events of other files in the folder.
+    if (m_store->isAsLastSeen())
+        return;
+    // Read over copies of the groups, as the groups read (a key the store
+    // lacks keeps the value it has); new groups would stamp the version anew.
+    KsStoreSession fresh(kOrganisation, application());
+    KsGeneralSettings general(m_generalSettings);
+    KsI18nSettings i18n(m_i18nSettings);
+    KsPageSettings page(m_pageSettings);
+    KsZevSettings zev(m_zevSettings);
+    KsUiSettings ui(m_uiSettings);
+    KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
+    fresh.read(storeRoot(), [&order](QSettings& s) {
+        for (KsSettings* group : order)
+            group->read(s);
+    });
+    if (fresh.lastReadStatus() != QSettings::NoError)
+        return; // damaged or unreadable: nothing changes, the watch goes on
+    if (m_lastFileDirPending)
+        ui.setLastFileDir(m_uiSettings.getLastFileDir());
+    if (m_defaultFontPending)
+        ui.setDefaultFont(m_uiSettings.defaultFont());
+
+    auto differs = [](const KsSettings& a, const KsSettings& b) {
+        const QVariantMap x = KsSettingsSnapshot::take(a);
+        const QVariantMap y = KsSettingsSnapshot::take(b);
+        if (x.keys() != y.keys())
+            return true;
+        for (auto it = x.cbegin(); it != x.cend(); ++it) {
+            if (!KsStoreSession::isSameValue(it.value(), y.value(it.key())))
+                return true;
+        }
+        return false;
+    };
+    const bool generalChanged = differs(general, m_generalSettings);
+    const bool i18nChanged = differs(i18n, m_i18nSettings);
+    const bool pageChanged = differs(page, m_pageSettings);
+    const bool zevChanged = differs(zev, m_zevSettings);
+    const bool uiChanged = differs(ui, m_uiSettings);
+    if (generalChanged)
+        m_generalSettings = general;
+    if (i18nChanged)
+        m_i18nSettings = i18n;
+    if (pageChanged)
+        m_pageSettings = page;
+    if (zevChanged)
+        m_zevSettings = zev;
+    if (uiChanged)
+        m_uiSettings = ui;
+    m_store->adopt(fresh);
+    m_store->setBaseline(groupValues());
+    if (i18nChanged)
+        setStatic();
+    if (generalChanged)
+        Q_EMIT sigGeneralSettingsChanged();
+    if (i18nChanged)
+        Q_EMIT sigI18nSettingsChanged();
+    if (pageChanged)
+        Q_EMIT sigPageSettingsChanged();
+    if (zevChanged)
+        Q_EMIT sigZevSettingsChanged();
+    if (uiChanged)
+        Q_EMIT sigUiSettingsChanged();
 }
 
 void KsSettingsManager::setStatic() const
@@ -248,11 +365,13 @@ void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 void KsSettingsManager::setLastFileDir(QString dir)
 {
     m_uiSettings.setLastFileDir(dir);
+    m_lastFileDirPending = true;
 }
 
 void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
+    m_defaultFontPending = true;
     KsDocument::setDefaultFont(font);
 }
 

@@ -25,6 +25,8 @@
 
 class Hunspell;
 class KsStoreSession;
+class QFileSystemWatcher;
+class QTimer;
 
 /*! The single owner of the user's preferences.
 
@@ -103,6 +105,20 @@ public:
         not be saved and live in memory only (the next write tries again). */
     QSettings::Status getLastWriteStatus() const;
 
+    /*! While on, a save of the store by anyone else (another instance, the
+        command-line tool, a hand edit) is noticed through the event loop and
+        read as at start-up; every group whose values differ from the
+        manager's is replaced as if by its setter, without writing: the
+        document defaults are pushed when the regional group changed, and each
+        changed group's signal is emitted once, after the manager holds all the
+        new values. In-place changes not yet written (setLastFileDir(),
+        setDefaultFont()) win for their own keys. A damaged or unreadable
+        store changes nothing. Saves close together are taken as one, within
+        20 ms. Off by default. */
+    void setStoreWatched(bool on);
+    /*! Whether the manager follows the store (setStoreWatched()). */
+    bool isStoreWatched() const;
+
 Q_SIGNALS:
     /*! Emitted after setI18nSettings() has written the store and pushed the defaults. */
     void sigI18nSettingsChanged();
@@ -127,6 +143,9 @@ private:
     static QString storeRoot();
     // What the five groups write, by key below the root.
     QHash<QString, QVariant> groupValues() const;
+    // Reads a store another writer saved and takes over what changed.
+    void followStore();
+    void watchStoreFile();
 
     KsGeneralSettings m_generalSettings;
     KsI18nSettings m_i18nSettings;
@@ -141,6 +160,13 @@ private:
     QList<Hunspell*> m_replacedSpellCheckers;
     // Reads and saves the store; see KsStoreSession.
     std::unique_ptr<KsStoreSession> m_store;
+    // Watching the store (setStoreWatched()); the timer gathers a burst of saves.
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_followTimer = nullptr;
+    // In-place changes not yet written, which a followed store must not undo;
+    // a successful write() clears them.
+    mutable bool m_lastFileDirPending = false;
+    mutable bool m_defaultFontPending = false;
 
     static KsSettingsManager* m_instance;
 };

@@ -177,6 +177,23 @@ bool KsStoreSession::isSameValue(const QVariant& known, const QVariant& value)
 #endif
 }
 
+void KsStoreSession::adopt(const KsStoreSession& other)
+{
+    m_location = other.m_location;
+    m_knownFile = other.m_knownFile;
+    m_knownRoot = other.m_knownRoot;
+    m_known = other.m_known;
+    m_stored = other.m_stored;
+    m_safeStamp = other.m_safeStamp;
+    m_rawText = other.m_rawText;
+    m_readStatus = other.m_readStatus;
+}
+
+bool KsStoreSession::isAsLastSeen() const
+{
+    return !m_safeStamp.isEmpty() && KsStoreFile::stamp(m_location.fileName()) == m_safeStamp;
+}
+
 QStringList KsStoreSession::storedKeys() const
 {
     QStringList keys = m_stored.values();

@@ -42,6 +42,12 @@ public:
     /*! Saves \a values (keys below \a root). */
     void save(const QString& root, const QHash<QString, QVariant>& values);
 
+    /*! Takes over what \a other read of the store, as if this session had
+        read it. */
+    void adopt(const KsStoreSession& other);
+    /*! Whether the store is as this session last left or read it. */
+    bool isAsLastSeen() const;
+
     QSettings::Status lastReadStatus() const { return m_readStatus; }
     QSettings::Status lastWriteStatus() const { return m_writeStatus; }
     /*! The keys below the root that the store held at the last read or save. */

@@ -1,0 +1,264 @@
+#include "storetools.h"
+#include "testsupport.h"
+
+#include <KsDocument.h>
+#include <KsSettingsManager.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+
+// A watching manager follows saves of the store by other processes: each
+// changed group replaced and announced once, nothing for the others, nothing
+// for its own saves, its unwritten in-place changes kept.
+class tst_storewatch : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void otherProcessSaves_data();
+    void otherProcessSaves();
+    void ownSavesGiveOneSignal();
+    void inPlaceChangesKept();
+    void burstEndsWithLastValues();
+    void watchingOff();
+    void destroyedWhileNoticePending();
+    void storeReplacedDeletedRecreated();
+    void unreadableStoreChangesNothing();
+    void followLatency();
+
+private:
+    // One spy per signal, in the order general, i18n, page, zev, ui.
+    struct Spies {
+        explicit Spies(KsSettingsManager& m);
+        QList<int> counts() const;
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+    };
+};
+
+namespace {
+const QString kDx = QStringLiteral("general/grid/dx");
+
+QString storeDir()
+{
+    return RvTest::homeDir() + QStringLiteral("/config");
+}
+
+// Runs the store test's child program to completion.
+void runChild(const QStringList& args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral(RV_STORE_CHILD), args);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+}
+
+void saveElsewhere(const QString& key, const QString& value)
+{
+    runChild({QStringLiteral("one"), storeDir(), key, value});
+}
+
+// Lets the event loop run long enough for any notice to arrive.
+void settle(int ms = 400)
+{
+    QTest::qWait(ms);
+}
+} // namespace
+
+tst_storewatch::Spies::Spies(KsSettingsManager& m)
+{
+    spies.push_back(std::make_unique<QSignalSpy>(&m, &KsSettingsManager::sigGeneralSettingsChanged));
+    spies.push_back(std::make_unique<QSignalSpy>(&m, &KsSettingsManager::sigI18nSettingsChanged));
+    spies.push_back(std::make_unique<QSignalSpy>(&m, &KsSettingsManager::sigPageSettingsChanged));
+    spies.push_back(std::make_unique<QSignalSpy>(&m, &KsSettingsManager::sigZevSettingsChanged));
+    spies.push_back(std::make_unique<QSignalSpy>(&m, &KsSettingsManager::sigUiSettingsChanged));
+}
+
+QList<int> tst_storewatch::Spies::counts() const
+{
+    QList<int> result;
+    for (const auto& spy : spies)
+        result << spy->count();
+    return result;
+}
+
+void tst_storewatch::init()
+{
+    RvTest::clearStore();
+    // A store with every key, so that saves elsewhere change only what they set.
+    KsSettingsManager::i().setPageSettings(KsSettingsManager::i().getPageSettings());
+    KsSettingsManager::destroyInstance();
+}
+
+void tst_storewatch::cleanup()
+{
+    KsSettingsManager::destroyInstance();
+    RvTest::clearStore();
+}
+
+void tst_storewatch::otherProcessSaves_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("group"); // which signal: general, i18n, page, zev, ui
+    QTest::newRow("general") << kDx << QStringLiteral("23") << 0;
+    QTest::newRow("i18n") << QStringLiteral("i18n/spell_settings/is_spell_check_on") << QStringLiteral("false") << 1;
+    QTest::newRow("page") << QStringLiteral("page/margin/left") << QStringLiteral("211") << 2;
+    QTest::newRow("zev") << QStringLiteral("zev/selection_property/tool_selection_mode") << QStringLiteral("1") << 3;
+    QTest::newRow("ui") << QStringLiteral("ui/last_image_dir") << QStringLiteral("/followed") << 4;
+}
+
+void tst_storewatch::otherProcessSaves()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, group);
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    QVERIFY(m.isStoreWatched());
+    Spies spies(m);
+    // A slot sees the new value in the manager, and for the regional group in
+    // the document library too.
+    bool pushed = false;
+    connect(&m, &KsSettingsManager::sigI18nSettingsChanged, this,
+            [&] { pushed = KsDocument::isSpellCheckOn() == m.getI18nSettings().isSpellCheckOn(); });
+    saveElsewhere(key, value);
+    QList<int> expected{0, 0, 0, 0, 0};
+    expected[group] = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(spies.counts(), expected, 10000);
+    settle();
+    QCOMPARE(spies.counts(), expected);
+    const QVariantMap now = RvStore::snapshot(RvStore::GroupSet{m.getGeneralSettings(), m.getI18nSettings(),
+                                                                m.getPageSettings(), m.getZevSettings(),
+                                                                m.getUiSettings()});
+    QCOMPARE(now.value(key).toString(), value);
+    if (group == 1)
+        QVERIFY(pushed);
+}
+
+void tst_storewatch::ownSavesGiveOneSignal()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    Spies spies(m);
+    RvStore::setOne(m, kDx, 31);
+    RvStore::setOne(m, QStringLiteral("page/margin/left"), 205.0);
+    settle();
+    QCOMPARE(spies.counts(), (QList<int>{1, 0, 1, 0, 0}));
+}
+
+void tst_storewatch::inPlaceChangesKept()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    Spies spies(m);
+    m.setLastFileDir(QStringLiteral("/not/yet/written"));
+    saveElsewhere(QStringLiteral("ui/last_image_dir"), QStringLiteral("/from/elsewhere"));
+    QTRY_COMPARE_WITH_TIMEOUT(spies.counts(), (QList<int>{0, 0, 0, 0, 1}), 10000);
+    QCOMPARE(m.getUiSettings().getLastImageDir(), QStringLiteral("/from/elsewhere"));
+    QCOMPARE(m.getUiSettings().getLastFileDir(), QStringLiteral("/not/yet/written"));
+    // The next write takes it to the store.
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(RvTest::openStore()->value(QStringLiteral("ui/last_file_dir")).toString(),
+             QStringLiteral("/not/yet/written"));
+}
+
+void tst_storewatch::burstEndsWithLastValues()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    Spies spies(m);
+    runChild({QStringLiteral("burst"), storeDir(), QStringLiteral("20")});
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 20, 10000);
+    settle();
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 20);
+    const int signals_ = spies.counts().at(0);
+    QVERIFY2(signals_ >= 1 && signals_ <= 20, qPrintable(QString::number(signals_)));
+    QCOMPARE(spies.counts().mid(1), (QList<int>{0, 0, 0, 0}));
+}
+
+void tst_storewatch::watchingOff()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    QVERIFY(!m.isStoreWatched()); // off unless asked for
+    m.setStoreWatched(true);
+    m.setStoreWatched(false);
+    QVERIFY(!m.isStoreWatched());
+    Spies spies(m);
+    saveElsewhere(kDx, QStringLiteral("25"));
+    settle(600);
+    QCOMPARE(spies.counts(), (QList<int>{0, 0, 0, 0, 0}));
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 40);
+}
+
+void tst_storewatch::destroyedWhileNoticePending()
+{
+    for (int round = 0; round < 5; ++round) {
+        KsSettingsManager& m = KsSettingsManager::i();
+        m.setStoreWatched(true);
+        saveElsewhere(kDx, QString::number(50 + round));
+        QTest::qWait(round * 15); // sometimes before the notice, sometimes within its 50 ms
+        KsSettingsManager::destroyInstance();
+        settle(100);
+    }
+    QCOMPARE(KsSettingsManager::i().getGeneralSettings().getGrid().getDx(), 54);
+}
+
+void tst_storewatch::storeReplacedDeletedRecreated()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    Spies spies(m);
+    saveElsewhere(kDx, QStringLiteral("41"));
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 41, 10000);
+    QVERIFY(QFile::remove(RvTest::storeFile()));
+    settle();
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 41); // keys the store lacks keep their values
+    saveElsewhere(kDx, QStringLiteral("42")); // a new file in the same place
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 42, 10000);
+    saveElsewhere(kDx, QStringLiteral("43"));
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 43, 10000);
+    QCOMPARE(spies.counts().mid(1), (QList<int>{0, 0, 0, 0}));
+}
+
+void tst_storewatch::unreadableStoreChangesNothing()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    Spies spies(m);
+    // A folder in place of the store can be neither read nor mended.
+    QVERIFY(QFile::remove(RvTest::storeFile()));
+    QVERIFY(QDir().mkpath(RvTest::storeFile()));
+    settle();
+    QCOMPARE(spies.counts(), (QList<int>{0, 0, 0, 0, 0}));
+    QVERIFY(QDir(RvTest::storeFile()).removeRecursively());
+    saveElsewhere(kDx, QStringLiteral("44")); // and the watch went on
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 44, 10000);
+}
+
+// A figure, not a timed test: from the moment the other process has saved
+// (its store is in place when it ends) to the signal.
+void tst_storewatch::followLatency()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    QList<qint64> latencies;
+    for (int round = 0; round < 15; ++round) {
+        QSignalSpy spy(&m, &KsSettingsManager::sigGeneralSettingsChanged);
+        QProcess child;
+        child.start(QStringLiteral(RV_STORE_CHILD), {QStringLiteral("one"), storeDir(), kDx, QString::number(60 + round)});
+        QVERIFY(child.waitForFinished(60000));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(spy.wait(10000) || spy.count() == 1);
+        latencies << timer.elapsed();
+    }
+    std::sort(latencies.begin(), latencies.end());
+    qInfo("from the other process's save to the signal: median %lld ms, longest %lld ms (15 saves)",
+          latencies.at(latencies.size() / 2), latencies.last());
+}
+
+RV_TEST_MAIN(tst_storewatch)
+#include "tst_storewatch.moc"
