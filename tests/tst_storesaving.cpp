@@ -40,6 +40,8 @@ private Q_SLOTS:
     void damageKeptBeforeItIsChanged_data();
     void damageKeptBeforeItIsChanged();
     void hugeStoreLeftAlone();
+    void otherVersionsKeptByteForByte_data();
+    void otherVersionsKeptByteForByte();
     void injectedFaultsKeepStore();
 };
 
@@ -491,6 +493,54 @@ void tst_storesaving::hugeStoreLeftAlone()
     KsSettingsManager::destroyInstance();
     QCOMPARE(QFileInfo(RvTest::storeFile()).size(), size);
     QCOMPARE(keptCopies(), QStringList());
+}
+
+void tst_storesaving::otherVersionsKeptByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray v3 = "[version_3]\nsettings\\zeta=1\nsettings\\alpha = two\n; a comment\n\n";
+    const QByteArray v2 = "[version_2]\nsettings\\ui\\recent_file=\"a, b\", c\nsettings\\x=caf\xc3\xa9\n";
+    const QByteArray v4 = "[version_4]\nsettings\\general\\grid\\dx=7\n";
+    QTest::newRow("current version between") << v3 + v4 + v2;
+    QTest::newRow("current version first") << v4 + v3 + v2;
+    QTest::newRow("no current version yet") << v3 + v2;
+    QTest::newRow("no newline at the end") << v4 + v3 + v2.chopped(1);
+}
+
+namespace {
+// The bytes of the section that \a header opens, up to the next section.
+QByteArray sectionText(const QByteArray& text, const QByteArray& header)
+{
+    const int begin = text.indexOf(header);
+    if (begin < 0)
+        return QByteArray();
+    const int next = text.indexOf("\n[", begin + 1);
+    return text.mid(begin, next < 0 ? -1 : next + 1 - begin);
+}
+} // namespace
+
+// QSettings rewrites every section on a save; the sections of other major
+// versions are kept as the store had them, comments and key order included.
+void tst_storesaving::otherVersionsKeptByteForByte()
+{
+    QFETCH(QByteArray, content);
+    writeFile(RvTest::storeFile(), content);
+    KsSettingsManager& m = KsSettingsManager::i();
+    RvStore::setOne(m, kDx, 8);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    KsSettingsManager::destroyInstance();
+    const QByteArray after = readAll(RvTest::storeFile());
+    for (const QByteArray& header : {QByteArray("[version_3]"), QByteArray("[version_2]")}) {
+        QByteArray before = sectionText(content, header);
+        if (!before.endsWith('\n'))
+            before += '\n';
+        QByteArray now = sectionText(after, header);
+        while (now.endsWith("\n\n") && !before.endsWith("\n\n"))
+            now.chop(1);
+        QCOMPARE(now, before);
+    }
+    QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 8);
+    QCOMPARE(RvTest::openStore(3)->value(QStringLiteral("alpha")).toString(), QStringLiteral("two"));
 }
 
 // Every write, sync, rename and link of a save fails once, in turn: the store

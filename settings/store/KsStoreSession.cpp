@@ -1,5 +1,6 @@
 #include "KsStoreSession_p.h"
 
+#include "KsSectionSplice_p.h"
 #include "KsStoreEncoding.h"
 #include "KsStoreFile_p.h"
 #include "KsStoreLock_p.h"
@@ -448,14 +449,30 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         check = KsStoreMender::scan(saved);
         complete = check.isClean() && check.keyLines == expectedKeys;
     }
+    // Other major versions' sections stay as the store had them, byte for byte.
+    QString replacement = shadow;
     if (complete) {
-        KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file));
-        complete = KsStoreFile::replace(shadow, file);
+        const QByteArray spliced =
+            KsSectionSplice::keepOtherSections(text, saved, root.section(QLatin1Char('/'), 0, 0));
+        if (spliced != saved) {
+            const KsStoreMender::Scan splicedCheck = KsStoreMender::scan(spliced);
+            const QString joined = shadow + QStringLiteral("-joined");
+            if (splicedCheck.isClean() && splicedCheck.keyLines == expectedKeys
+                && KsStoreFile::create(joined, spliced, permissions >= 0 ? permissions : 0666)) {
+                replacement = joined;
+                check = splicedCheck;
+            }
+        }
+        KsStoreFile::moveTimeForward(replacement, KsStoreFile::modifiedMs(file));
+        complete = KsStoreFile::replace(replacement, file);
     }
     if (!complete) {
         removeShadow(shadow);
+        KsStoreFile::remove(shadow + QStringLiteral("-joined"));
         return false;
     }
+    if (replacement != shadow)
+        KsStoreFile::remove(shadow);
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
     for (auto it = written.cbegin(); it != written.cend(); ++it)
         m_known.insert(it.key(), it.value());

@@ -1,0 +1,110 @@
+#include "KsSectionSplice_p.h"
+
+#include "KsIniText_p.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+// A section of the text: its header's name as QSettings reads it ("" before
+// the first header and for [General], else "name/"), and its bytes, from its
+// header to the next one.
+struct Block {
+    QString name;
+    int begin = 0;
+    int end = 0;
+    bool foreignKeys = false; // holds keys of the section looked for
+};
+
+QString headerName(const QByteArray& text, int lineStart, int lineLen)
+{
+    const char* begin = text.constData() + lineStart;
+    const char* close = static_cast<const char*>(memchr(begin, ']', size_t(lineLen)));
+    const int end = close ? int(close - text.constData()) : lineStart + lineLen;
+    const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return QString();
+    QString section;
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        section = QString::fromLatin1(name.mid(1));
+    else
+        KsIniText::unescapeKey(name, 0, name.size(), section);
+    return section + QLatin1Char('/');
+}
+
+std::vector<Block> blocksOf(const QByteArray& text, const QString& prefix)
+{
+    std::vector<Block> blocks(1);
+    int dataPos = 0;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+        if (text.at(lineStart) == '[') {
+            blocks.back().end = lineStart;
+            Block next;
+            next.name = headerName(text, lineStart, lineLen);
+            next.begin = lineStart;
+            blocks.push_back(next);
+        } else if (equalsPos >= 0) {
+            Block& block = blocks.back();
+            QString key = block.name;
+            int keyEnd = equalsPos;
+            while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+                --keyEnd;
+            KsIniText::unescapeKey(text, lineStart, keyEnd, key);
+            if (block.name != prefix && key.startsWith(prefix))
+                block.foreignKeys = true;
+        }
+    }
+    blocks.back().end = text.size();
+    return blocks;
+}
+} // namespace
+
+QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const QByteArray& written,
+                                              const QString& section)
+{
+    const QString prefix = section + QLatin1Char('/');
+    const std::vector<Block> old = blocksOf(original, prefix);
+    for (const Block& block : old) {
+        if (block.foreignKeys)
+            return written;
+    }
+    QByteArray own;
+    for (const Block& block : blocksOf(written, prefix)) {
+        if (block.name == prefix) {
+            own = written.mid(block.begin, block.end - block.begin);
+            break;
+        }
+    }
+    if (own.isEmpty())
+        return written;
+    if (!own.endsWith("\n\n"))
+        own += '\n';
+
+    QByteArray result;
+    result.reserve(original.size() + own.size());
+    bool placed = false;
+    for (const Block& block : old) {
+        if (block.name == prefix) {
+            if (!placed)
+                result += own;
+            placed = true;
+            continue;
+        }
+        result += original.mid(block.begin, block.end - block.begin);
+    }
+    if (!placed) {
+        if (!result.isEmpty() && !result.endsWith('\n'))
+            result += '\n';
+        if (!result.isEmpty() && !result.endsWith("\n\n"))
+            result += '\n';
+        result += own;
+    }
+    while (result.endsWith("\n\n"))
+        result.chop(1);
+    if (!result.endsWith('\n'))
+        result += '\n';
+    return result;
+}
