@@ -21,6 +21,22 @@
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 
 namespace {
+// Whether two groups hold different values, compared exactly.
+bool groupDiffers(const KsSettings& a, const KsSettings& b)
+{
+    const QVariantMap x = KsSettingsSnapshot::take(a);
+    const QVariantMap y = KsSettingsSnapshot::take(b);
+    if (x.keys() != y.keys())
+        return true;
+    for (auto it = x.cbegin(); it != x.cend(); ++it) {
+        if (!KsStoreSession::isSameValue(it.value(), y.value(it.key())))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+namespace {
 const QString kOrganisation = QStringLiteral("Corvanta");
 
 QString application()
@@ -207,6 +223,62 @@ void KsSettingsManager::write() const
     setStatic();
 }
 
+QList<int> KsSettingsManager::getStoredVersions() const
+{
+    return m_store->storedVersions();
+}
+
+bool KsSettingsManager::migrateFrom(int major)
+{
+    if (major == KsDocument::getCurrentVersion().getMajor() || !getStoredVersions().contains(major))
+        return false;
+    // From the defaults, as the groups start when the manager is created.
+    KsGeneralSettings general;
+    KsI18nSettings i18n;
+    KsPageSettings page;
+    KsZevSettings zev;
+    KsUiSettings ui;
+    KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
+    bool read = false;
+    KsStoreSession other(kOrganisation, application());
+    other.read(QStringLiteral("version_%1/settings").arg(major), [&](QSettings& s) {
+        read = true;
+        for (KsSettings* group : order)
+            group->read(s);
+    });
+    if (!read || other.lastReadStatus() == QSettings::AccessError)
+        return false;
+    replaceGroups(general, i18n, page, zev, ui);
+    return true;
+}
+
+void KsSettingsManager::replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                                      const KsPageSettings& page, const KsZevSettings& zev,
+                                      const KsUiSettings& ui)
+{
+    const bool generalChanged = groupDiffers(general, m_generalSettings);
+    const bool i18nChanged = groupDiffers(i18n, m_i18nSettings);
+    const bool pageChanged = groupDiffers(page, m_pageSettings);
+    const bool zevChanged = groupDiffers(zev, m_zevSettings);
+    const bool uiChanged = groupDiffers(ui, m_uiSettings);
+    m_generalSettings = general;
+    m_i18nSettings = i18n;
+    m_pageSettings = page;
+    m_zevSettings = zev;
+    m_uiSettings = ui;
+    write();
+    if (generalChanged)
+        Q_EMIT sigGeneralSettingsChanged();
+    if (i18nChanged)
+        Q_EMIT sigI18nSettingsChanged();
+    if (pageChanged)
+        Q_EMIT sigPageSettingsChanged();
+    if (zevChanged)
+        Q_EMIT sigZevSettingsChanged();
+    if (uiChanged)
+        Q_EMIT sigUiSettingsChanged();
+}
+
 void KsSettingsManager::setStoreWatched(bool on)
 {
     if (on == isStoreWatched())
@@ -275,22 +347,11 @@ void KsSettingsManager::followStore()
     if (m_defaultFontPending)
         ui.setDefaultFont(m_uiSettings.defaultFont());
 
-    auto differs = [](const KsSettings& a, const KsSettings& b) {
-        const QVariantMap x = KsSettingsSnapshot::take(a);
-        const QVariantMap y = KsSettingsSnapshot::take(b);
-        if (x.keys() != y.keys())
-            return true;
-        for (auto it = x.cbegin(); it != x.cend(); ++it) {
-            if (!KsStoreSession::isSameValue(it.value(), y.value(it.key())))
-                return true;
-        }
-        return false;
-    };
-    const bool generalChanged = differs(general, m_generalSettings);
-    const bool i18nChanged = differs(i18n, m_i18nSettings);
-    const bool pageChanged = differs(page, m_pageSettings);
-    const bool zevChanged = differs(zev, m_zevSettings);
-    const bool uiChanged = differs(ui, m_uiSettings);
+    const bool generalChanged = groupDiffers(general, m_generalSettings);
+    const bool i18nChanged = groupDiffers(i18n, m_i18nSettings);
+    const bool pageChanged = groupDiffers(page, m_pageSettings);
+    const bool zevChanged = groupDiffers(zev, m_zevSettings);
+    const bool uiChanged = groupDiffers(ui, m_uiSettings);
     if (generalChanged)
         m_generalSettings = general;
     if (i18nChanged)

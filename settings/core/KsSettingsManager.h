@@ -119,6 +119,19 @@ public:
     /*! Whether the manager follows the store (setStoreWatched()). */
     bool isStoreWatched() const;
 
+    /*! The major version numbers N whose settings the store holds (a
+        "version_N/settings" group), ascending, the current one included. */
+    QList<int> getStoredVersions() const;
+    /*! Carries the settings of major version \a major over into the current
+        one: the five groups read that version's group as they read their own
+        (conversions, older keys, refusals and the store's checks alike), then
+        replace the manager's groups with one write into the current version,
+        one push of the document defaults and the signal of each group that
+        changed. \a major's own group is left as it is. Returns false, and
+        changes nothing, when \a major is the current version, has no settings
+        in the store, or the store cannot be read. */
+    bool migrateFrom(int major);
+
 Q_SIGNALS:
     /*! Emitted after setI18nSettings() has written the store and pushed the defaults. */
     void sigI18nSettingsChanged();
@@ -145,6 +158,9 @@ private:
     QHash<QString, QVariant> groupValues() const;
     // Reads a store another writer saved and takes over what changed.
     void followStore();
+    // Replaces all five groups: one write, then the signal of each that changed.
+    void replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                       const KsPageSettings& page, const KsZevSettings& zev, const KsUiSettings& ui);
     void watchStoreFile();
 
     KsGeneralSettings m_generalSettings;

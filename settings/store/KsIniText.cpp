@@ -293,3 +293,36 @@ QByteArray KsIniText::withoutByteOrderMark(const QByteArray& text)
     }
     return out;
 }
+
+QStringList KsIniText::keys(const QByteArray& text)
+{
+    QStringList result;
+    QString section;
+    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    while (readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+        if (text.at(lineStart) == '[') {
+            const int close = text.indexOf(']', lineStart);
+            const int end = close >= 0 && close < lineStart + lineLen ? close : lineStart + lineLen;
+            const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
+            section.clear();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                continue;
+            if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                section = QString::fromLatin1(name.mid(1));
+            else
+                unescapeKey(name, 0, name.size(), section);
+            section += QLatin1Char('/');
+        } else if (equalsPos >= 0) {
+            int keyEnd = equalsPos;
+            while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+                --keyEnd;
+            QString key = section;
+            unescapeKey(text, lineStart, keyEnd, key);
+            result.append(key);
+        }
+    }
+    return result;
+}

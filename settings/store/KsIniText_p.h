@@ -29,6 +29,9 @@ public:
     /*! Appends the unescaped key or section name [from, to) to \a result: a
         backslash is a '/', "%XX" and "%UXXXX" are characters. */
     static void unescapeKey(const QByteArray& text, int from, int to, QString& result);
+    /*! Every key of \a text, with its section ("version_4/settings/general/grid/dx"),
+        as QSettings reads them. */
+    static QStringList keys(const QByteArray& text);
     /*! \a text, which begins with a UTF-8 byte order mark, without it and in
         ASCII (see the definition). */
     static QByteArray withoutByteOrderMark(const QByteArray& text);

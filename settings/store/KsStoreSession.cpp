@@ -1,5 +1,6 @@
 #include "KsStoreSession_p.h"
 
+#include "KsIniText_p.h"
 #include "KsSectionSplice_p.h"
 #include "KsStoreEncoding.h"
 #include "KsStoreFile_p.h"
@@ -15,6 +16,7 @@
 #include <QSizeF>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -188,6 +190,35 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_safeStamp = other.m_safeStamp;
     m_rawText = other.m_rawText;
     m_readStatus = other.m_readStatus;
+}
+
+QList<int> KsStoreSession::storedVersions() const
+{
+    QByteArray text;
+    if (KsStoreFile::read(KsStoreLocation(m_location.organisation(), m_location.application()).fileName(), &text)
+        != KsStoreFile::Read)
+        return {};
+    const KsStoreMender::Scan scan = KsStoreMender::scan(text);
+    if (!scan.isClean())
+        text = scan.mendable ? scan.mended : QByteArray();
+    QList<int> versions;
+    const QString prefix = QStringLiteral("version_");
+    const QString settings = QStringLiteral("/settings/");
+    for (const QString& key : KsIniText::keys(text)) {
+        if (!key.startsWith(prefix))
+            continue;
+        const int slash = key.indexOf(QLatin1Char('/'));
+        if (slash < 0 || key.mid(slash, settings.size()) != settings)
+            continue;
+        bool ok = false;
+        const int major = key.mid(prefix.size(), slash - prefix.size()).toInt(&ok);
+        // Written in plain decimal digits, as the manager forms the group.
+        if (ok && major >= 0 && QString::number(major) == key.mid(prefix.size(), slash - prefix.size())
+            && !versions.contains(major))
+            versions.append(major);
+    }
+    std::sort(versions.begin(), versions.end());
+    return versions;
 }
 
 bool KsStoreSession::isAsLastSeen() const

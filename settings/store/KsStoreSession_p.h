@@ -4,6 +4,7 @@
 #include "KsStoreLocation_p.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QSettings>
 #include <QString>
@@ -45,6 +46,9 @@ public:
     /*! Takes over what \a other read of the store, as if this session had
         read it. */
     void adopt(const KsStoreSession& other);
+    /*! The major numbers N that have keys below "version_N/settings" in the
+        store, ascending; none when the store cannot be read. */
+    QList<int> storedVersions() const;
     /*! Whether the store is as this session last left or read it. */
     bool isAsLastSeen() const;
 

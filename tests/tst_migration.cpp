@@ -1,0 +1,162 @@
+#include "storetools.h"
+#include "testsupport.h"
+
+#include <KsDocument.h>
+#include <KsSettingsManager.h>
+
+#include <QSignalSpy>
+
+// Carrying an older major version's settings over into the current one.
+class tst_migration : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void storedVersions();
+    void migrateFrom_data();
+    void migrateFrom();
+    void refused_data();
+    void refused();
+};
+
+namespace {
+// Version 2 knows only the older "/language" number; version 3 the locale text.
+const QByteArray kVersion2 = "[version_2]\n"
+                             "settings\\general\\grid\\dx=12\n"
+                             "settings\\i18n\\language=1\n"
+                             "settings\\page\\margin\\left=150\n"
+                             "; written by hand\n\n";
+const QByteArray kVersion3 = "[version_3]\n"
+                             "settings\\i18n\\language2=fr_FR\n"
+                             "settings\\general\\grid\\dx=13\n"
+                             "settings\\ui\\last_file_dir=/from/three\n\n";
+
+void writeStore(const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(RvTest::storeFile()).absolutePath());
+    QFile f(RvTest::storeFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readStore()
+{
+    QFile f(RvTest::storeFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray sectionText(const QByteArray& text, const QByteArray& header)
+{
+    const int begin = text.indexOf(header);
+    if (begin < 0)
+        return QByteArray();
+    const int next = text.indexOf("\n[", begin + 1);
+    return text.mid(begin, next < 0 ? -1 : next + 1 - begin);
+}
+} // namespace
+
+void tst_migration::init()
+{
+    RvTest::clearStore();
+    writeStore(kVersion2 + kVersion3);
+}
+
+void tst_migration::cleanup()
+{
+    KsSettingsManager::destroyInstance();
+    QDir(RvTest::storeFile()).removeRecursively();
+    RvTest::clearStore();
+}
+
+void tst_migration::storedVersions()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getStoredVersions(), (QList<int>{2, 3}));
+    m.setGeneralSettings(m.getGeneralSettings());
+    QCOMPARE(m.getStoredVersions(), (QList<int>{2, 3, 4}));
+}
+
+void tst_migration::migrateFrom_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<QString>("fileDir"); // empty: the default
+    QTest::addColumn<QList<int>>("signalCounts"); // general, i18n, page, zev, ui
+    QTest::newRow("from 2, its older language key") << 2 << 12 << QStringLiteral("de_DE") << 150.0 << QString()
+                                                    << QList<int>{1, 1, 1, 0, 0};
+    QTest::newRow("from 3") << 3 << 13 << QStringLiteral("fr_FR") << 200.0 << QStringLiteral("/from/three")
+                            << QList<int>{1, 1, 0, 0, 1};
+}
+
+void tst_migration::migrateFrom()
+{
+    QFETCH(int, major);
+    QFETCH(int, dx);
+    QFETCH(QString, language);
+    QFETCH(double, left);
+    QFETCH(QString, fileDir);
+    QFETCH(QList<int>, signalCounts);
+    KsSettingsManager& m = KsSettingsManager::i();
+    const QString defaultDir = m.getUiSettings().getLastFileDir();
+    const QByteArray before = readStore();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (auto sig : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
+                     &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
+                     &KsSettingsManager::sigUiSettingsChanged})
+        spies.push_back(std::make_unique<QSignalSpy>(&m, sig));
+
+    QVERIFY(m.migrateFrom(major));
+    QList<int> counts;
+    for (const auto& spy : spies)
+        counts << spy->count();
+    QCOMPARE(counts, signalCounts);
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), dx);
+    QCOMPARE(m.getI18nSettings().getLanguage().getLocale(), language);
+    QCOMPARE(m.getPageSettings().getPageFormat().getMargins().getLeft(), left);
+    QCOMPARE(m.getUiSettings().getLastFileDir(), fileDir.isEmpty() ? defaultDir : fileDir);
+
+    // Written into the current version, the old groups as they were.
+    auto current = RvTest::openStore();
+    QCOMPARE(current->value(QStringLiteral("general/grid/dx")).toInt(), dx);
+    QCOMPARE(current->value(QStringLiteral("i18n/language2")).toString(), language);
+    const QByteArray after = readStore();
+    QCOMPARE(sectionText(after, "[version_2]"), sectionText(before, "[version_2]"));
+    QCOMPARE(sectionText(after, "[version_3]").trimmed(), sectionText(before, "[version_3]").trimmed());
+
+    // A fresh manager reads the carried-over values as its own.
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(KsSettingsManager::i().getGeneralSettings().getGrid().getDx(), dx);
+}
+
+void tst_migration::refused_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("the current version") << 4 << false;
+    QTest::newRow("a version not in the store") << 7 << false;
+    QTest::newRow("a store that cannot be read") << 3 << true;
+}
+
+void tst_migration::refused()
+{
+    QFETCH(int, major);
+    QFETCH(bool, unreadable);
+    if (unreadable) {
+        QFile::remove(RvTest::storeFile());
+        QVERIFY(QDir().mkpath(RvTest::storeFile()));
+    }
+    KsSettingsManager& m = KsSettingsManager::i();
+    const int dx = m.getGeneralSettings().getGrid().getDx();
+    const QByteArray before = readStore();
+    QSignalSpy spy(&m, &KsSettingsManager::sigGeneralSettingsChanged);
+    QVERIFY(!m.migrateFrom(major));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), dx);
+    QCOMPARE(readStore(), before);
+}
+
+RV_TEST_MAIN(tst_migration)
+#include "tst_migration.moc"
