@@ -1,5 +1,6 @@
 #include "KsStoreSession_p.h"
 
+#include "KsGroupScope_p.h"
 #include "KsIniText_p.h"
 #include "KsSectionSplice_p.h"
 #include "KsStoreEncoding.h"
@@ -335,17 +336,18 @@ void KsStoreSession::readClean(const QString& root, bool rawText,
     // escapes, which every build reads back, at a fraction of the cost.
     if (rawText || fallbackText)
         KsStoreEncoding::apply(*s);
-    s->beginGroup(root);
-    readGroups(*s);
-    // What the store itself holds, without the fallbacks.
-    s->setFallbacksEnabled(false);
-    m_known.clear();
-    m_stored.clear();
-    for (const QString& key : s->allKeys()) {
-        m_known.insert(key, s->value(key));
-        m_stored.insert(key);
+    {
+        const KsGroupScope scope(*s, root);
+        readGroups(*s);
+        // What the store itself holds, without the fallbacks.
+        s->setFallbacksEnabled(false);
+        m_known.clear();
+        m_stored.clear();
+        for (const QString& key : s->allKeys()) {
+            m_known.insert(key, s->value(key));
+            m_stored.insert(key);
+        }
     }
-    s->endGroup();
     if (s->status() != QSettings::NoError)
         m_readStatus = s->status();
 }
@@ -363,7 +365,7 @@ void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
         return;
     QSettings s(copy, QSettings::IniFormat);
     KsStoreEncoding::apply(s);
-    s.beginGroup(root);
+    const KsGroupScope scope(s, root);
     readGroups(s);
     for (const QString& key : s.allKeys()) {
         m_known.insert(key, s.value(key));
@@ -441,18 +443,21 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         QSettings s(shadow, QSettings::IniFormat);
         if (rawText)
             KsStoreEncoding::apply(s);
-        s.beginGroup(root);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            const auto known = m_known.constFind(it.key());
-            // Unchanged and in the store: what is there may be another
-            // writer's newer value.
-            if (known != m_known.constEnd() && isSameValue(*known, it.value()) && s.contains(it.key()))
-                continue;
-            s.setValue(it.key(), it.value());
-            written.insert(it.key(), it.value());
+        {
+            const KsGroupScope scope(s, root);
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                const auto known = m_known.constFind(it.key());
+                // Unchanged and in the store: what is there may be another
+                // writer's newer value.
+                if (known != m_known.constEnd() && isSameValue(*known, it.value())
+                    && s.contains(it.key()))
+                    continue;
+                s.setValue(it.key(), it.value());
+                written.insert(it.key(), it.value());
+            }
+            const QStringList keys = s.allKeys();
+            stored = QSet<QString>(keys.cbegin(), keys.cend());
         }
-        const QStringList keys = s.allKeys();
-        stored = QSet<QString>(keys.cbegin(), keys.cend());
         if (written.isEmpty() && !mended) {
             // Nothing to save: the store is left as it is, not even touched.
             removeShadow(shadow);
@@ -461,7 +466,6 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
             m_safeStamp = stamp;
             return true;
         }
-        s.endGroup();
         expectedKeys = s.allKeys().size();
         s.sync();
         if (s.status() != QSettings::NoError) {
