@@ -4,7 +4,9 @@
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSizeF>
 #include <QTemporaryDir>
 
@@ -155,6 +157,29 @@ void setOne(KsSettingsManager& m, const QString& key, const QVariant& value)
         m.setUiSettings(patched(m.getUiSettings(), patch));
     else
         qFatal("RvStore::setOne: no group for %s", qPrintable(key));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        qFatal("RvStore::writeFile: cannot write %s", qPrintable(path));
+}
+
+QByteArray sectionText(const QByteArray& text, const QByteArray& header)
+{
+    const int begin = text.indexOf(header);
+    if (begin < 0)
+        return QByteArray();
+    const int next = text.indexOf("\n[", begin + 1);
+    return text.mid(begin, next < 0 ? -1 : next + 1 - begin);
 }
 
 QVariantMap snapshot(const GroupSet& set)

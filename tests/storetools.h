@@ -48,6 +48,14 @@ bool matches(const QVariant& stored, const QVariant& expected);
 /*! Sets the one key \a key ("page/margin/left") through its group's setter. */
 void setOne(KsSettingsManager& manager, const QString& key, const QVariant& value);
 
+/*! The bytes of \a path, empty when it cannot be read. */
+QByteArray readAll(const QString& path);
+/*! Writes \a content to \a path, making its folder first. */
+void writeFile(const QString& path, const QByteArray& content);
+/*! The bytes of the section that \a header ("[version_3]") opens in \a text,
+    up to the next section. */
+QByteArray sectionText(const QByteArray& text, const QByteArray& header);
+
 /*! Every key of every group of \a set, as the groups write them. */
 QVariantMap snapshot(const GroupSet& set);
 

@@ -45,20 +45,6 @@ private Q_SLOTS:
 };
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
 QStringList keptCopies()
 {
     const QFileInfo store(RvTest::storeFile());
@@ -82,7 +68,7 @@ QByteArray storedText(const QVariant& value)
         QSettings s(path, QSettings::IniFormat);
         s.setValue(QStringLiteral("x"), value);
     }
-    const QByteArray text = readAll(path);
+    const QByteArray text = RvStore::readAll(path);
     const int at = text.indexOf("\nx=");
     return text.mid(at + 3).trimmed();
 }
@@ -230,7 +216,7 @@ void tst_kssettingsstore::binaryValues()
     QFETCH(QVariant, value);
     const QByteArray original = "[version_3]\nsettings\\x=" + text
                                 + "\nsettings\\y=kept\n\n[version_4]\nsettings\\general\\grid\\dx=7\n";
-    writeFile(RvTest::storeFile(), original);
+    RvStore::writeFile(RvTest::storeFile(), original);
 
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 7);
@@ -255,7 +241,7 @@ void tst_kssettingsstore::binaryValues()
         QVERIFY(!s->contains(QStringLiteral("x")));
         QCOMPARE(keptCopies().size(), 1);
         const QDir folder = QFileInfo(RvTest::storeFile()).dir();
-        QCOMPARE(readAll(folder.filePath(keptCopies().first())), original);
+        QCOMPARE(RvStore::readAll(folder.filePath(keptCopies().first())), original);
     }
     RvStore::readCopy(RvTest::storeFile(), &status);
     QCOMPARE(status, QSettings::NoError);
@@ -282,7 +268,7 @@ void tst_kssettingsstore::damagedStoreKeptAside()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, dx);
-    writeFile(RvTest::storeFile(), content);
+    RvStore::writeFile(RvTest::storeFile(), content);
 
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getLastReadStatus(), QSettings::FormatError);
@@ -292,7 +278,7 @@ void tst_kssettingsstore::damagedStoreKeptAside()
     QVERIFY(copies.first().contains(
         QRegularExpression(QStringLiteral("\\.corrupt-\\d{8}-\\d{6}(-\\d+)?$"))));
     const QDir folder = QFileInfo(RvTest::storeFile()).dir();
-    QCOMPARE(readAll(folder.filePath(copies.first())), content);
+    QCOMPARE(RvStore::readAll(folder.filePath(copies.first())), content);
 
     KsI18nSettings i18n = m.getI18nSettings();
     i18n.setSpellCheckOn(false);
@@ -311,7 +297,7 @@ void tst_kssettingsstore::damagedStoreKeptAside()
 void tst_kssettingsstore::byteOrderMarkKeepsText()
 {
     const QString dir = QStringLiteral("/home/j\u00fcrgen/\u00e9t\u00e9 1");
-    writeFile(RvTest::storeFile(), "\xef\xbb\xbf[version_4]\nsettings\\ui\\last_file_dir=" + dir.toUtf8() + "\n");
+    RvStore::writeFile(RvTest::storeFile(), "\xef\xbb\xbf[version_4]\nsettings\\ui\\last_file_dir=" + dir.toUtf8() + "\n");
     for (int round = 0; round < 3; ++round) {
         KsSettingsManager& m = KsSettingsManager::i();
         QCOMPARE(m.getUiSettings().getLastFileDir(), dir);
@@ -328,7 +314,7 @@ void tst_kssettingsstore::earlierCopiesNeverOverwritten()
     const QByteArray damaged = "[version_4\nsettings\\general\\grid\\dx=9\n";
     QStringList earlier;
     for (int round = 0; round < 3; ++round) {
-        writeFile(RvTest::storeFile(), damaged + QByteArray::number(round));
+        RvStore::writeFile(RvTest::storeFile(), damaged + QByteArray::number(round));
         KsSettingsManager::i();
         KsSettingsManager::destroyInstance();
         const QStringList now = keptCopies();
@@ -340,7 +326,7 @@ void tst_kssettingsstore::earlierCopiesNeverOverwritten()
     const QDir folder = QFileInfo(RvTest::storeFile()).dir();
     QSet<QByteArray> contents;
     for (const QString& name : earlier)
-        contents.insert(readAll(folder.filePath(name)));
+        contents.insert(RvStore::readAll(folder.filePath(name)));
     QCOMPARE(contents.size(), 3);
 }
 
@@ -349,7 +335,7 @@ void tst_kssettingsstore::unwritableStoreReportsStatus()
     KsSettingsManager& m = KsSettingsManager::i();
     // A folder below a plain file cannot be made, not even by root.
     const QString blocker = RvTest::homeDir() + QStringLiteral("/plain-file");
-    writeFile(blocker, "x");
+    RvStore::writeFile(blocker, "x");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker + QStringLiteral("/config"));
 
     KsI18nSettings i18n = m.getI18nSettings();
@@ -399,7 +385,7 @@ void tst_kssettingsstore::unchangedSaveWritesNothing()
 {
     RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
     KsSettingsManager::destroyInstance();
-    const QByteArray before = readAll(RvTest::storeFile());
+    const QByteArray before = RvStore::readAll(RvTest::storeFile());
     const QDateTime modified = QFileInfo(RvTest::storeFile()).lastModified();
 
     KsSettingsManager& m = KsSettingsManager::i();
@@ -407,7 +393,7 @@ void tst_kssettingsstore::unchangedSaveWritesNothing()
                                              m.getPageSettings(), m.getZevSettings(),
                                              m.getUiSettings()});
     KsSettingsManager::destroyInstance();
-    QCOMPARE(readAll(RvTest::storeFile()), before);
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), before);
     QCOMPARE(QFileInfo(RvTest::storeFile()).lastModified(), modified);
 }
 
@@ -509,8 +495,8 @@ void tst_kssettingsstore::staleLockDoesNotBlock()
     QFETCH(QByteArray, content);
     KsSettingsManager& m = KsSettingsManager::i();
     m.setPageSettings(m.getPageSettings());
-    writeFile(RvTest::storeFile() + QStringLiteral(".lock"), QByteArray()); // fresh, as after a kill
-    writeFile(RvTest::storeFile() + suffix, content);
+    RvStore::writeFile(RvTest::storeFile() + QStringLiteral(".lock"), QByteArray()); // fresh, as after a kill
+    RvStore::writeFile(RvTest::storeFile() + suffix, content);
     if (suffix != QLatin1String(".lock"))
         QFile::remove(RvTest::storeFile() + QStringLiteral(".lock"));
 

@@ -32,34 +32,12 @@ const QByteArray kVersion3 = "[version_3]\n"
                              "settings\\general\\grid\\dx=13\n"
                              "settings\\ui\\last_file_dir=/from/three\n\n";
 
-void writeStore(const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(RvTest::storeFile()).absolutePath());
-    QFile f(RvTest::storeFile());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readStore()
-{
-    QFile f(RvTest::storeFile());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray sectionText(const QByteArray& text, const QByteArray& header)
-{
-    const int begin = text.indexOf(header);
-    if (begin < 0)
-        return QByteArray();
-    const int next = text.indexOf("\n[", begin + 1);
-    return text.mid(begin, next < 0 ? -1 : next + 1 - begin);
-}
 } // namespace
 
 void tst_migration::init()
 {
     RvTest::clearStore();
-    writeStore(kVersion2 + kVersion3);
+    RvStore::writeFile(RvTest::storeFile(), kVersion2 + kVersion3);
 }
 
 void tst_migration::cleanup()
@@ -101,7 +79,7 @@ void tst_migration::migrateFrom()
     QFETCH(QList<int>, signalCounts);
     KsSettingsManager& m = KsSettingsManager::i();
     const QString defaultDir = m.getUiSettings().getLastFileDir();
-    const QByteArray before = readStore();
+    const QByteArray before = RvStore::readAll(RvTest::storeFile());
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (auto sig : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
                      &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
@@ -122,9 +100,9 @@ void tst_migration::migrateFrom()
     auto current = RvTest::openStore();
     QCOMPARE(current->value(QStringLiteral("general/grid/dx")).toInt(), dx);
     QCOMPARE(current->value(QStringLiteral("i18n/language2")).toString(), language);
-    const QByteArray after = readStore();
-    QCOMPARE(sectionText(after, "[version_2]"), sectionText(before, "[version_2]"));
-    QCOMPARE(sectionText(after, "[version_3]").trimmed(), sectionText(before, "[version_3]").trimmed());
+    const QByteArray after = RvStore::readAll(RvTest::storeFile());
+    QCOMPARE(RvStore::sectionText(after, "[version_2]"), RvStore::sectionText(before, "[version_2]"));
+    QCOMPARE(RvStore::sectionText(after, "[version_3]").trimmed(), RvStore::sectionText(before, "[version_3]").trimmed());
 
     // A fresh manager reads the carried-over values as its own.
     KsSettingsManager::destroyInstance();
@@ -150,12 +128,12 @@ void tst_migration::refused()
     }
     KsSettingsManager& m = KsSettingsManager::i();
     const int dx = m.getGeneralSettings().getGrid().getDx();
-    const QByteArray before = readStore();
+    const QByteArray before = RvStore::readAll(RvTest::storeFile());
     QSignalSpy spy(&m, &KsSettingsManager::sigGeneralSettingsChanged);
     QVERIFY(!m.migrateFrom(major));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(m.getGeneralSettings().getGrid().getDx(), dx);
-    QCOMPARE(readStore(), before);
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), before);
 }
 
 RV_TEST_MAIN(tst_migration)

@@ -49,20 +49,6 @@ namespace {
 const QString kDx = QStringLiteral("general/grid/dx");
 const QString kDirKey = QStringLiteral("ui/last_file_dir");
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), qint64(content.size()));
-}
-
 QString storeFolder()
 {
     return QFileInfo(RvTest::storeFile()).absolutePath();
@@ -99,7 +85,7 @@ QByteArray populatedStore()
         for (int k = 0; k < 60; ++k)
             other->setValue(QStringLiteral("group%1/key%2").arg(k % 6).arg(k), QStringLiteral("value %1").arg(k));
     }
-    return readAll(RvTest::storeFile());
+    return RvStore::readAll(RvTest::storeFile());
 }
 
 // Whether the store holds every key of \a expected (raw values, as stored).
@@ -165,7 +151,7 @@ void tst_storesaving::fullDiskKeepsStore()
         RvStore::setOne(m, kDx, 22);
         QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
     }
-    QCOMPARE(readAll(RvTest::storeFile()), before);
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), before);
     QStringList leftovers = QDir(storeFolder()).entryList(QDir::Files | QDir::Hidden);
     leftovers.removeAll(QFileInfo(RvTest::storeFile()).fileName());
     QCOMPARE(leftovers, QStringList());
@@ -194,16 +180,16 @@ void tst_storesaving::busyLockAtStartKeepsValues()
         QVERIFY(store.open(QIODevice::Append));
         store.write("[version_3]\nhostile=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n");
     }
-    const QByteArray damaged = readAll(RvTest::storeFile());
+    const QByteArray damaged = RvStore::readAll(RvTest::storeFile());
     QProcess holder;
     holder.start(QStringLiteral("sleep"), {QStringLiteral("1.5")});
     QVERIFY(holder.waitForStarted());
-    writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
+    RvStore::writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
               QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
 
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getLastReadStatus(), QSettings::FormatError);
-    QCOMPARE(readAll(RvTest::storeFile()), damaged); // left alone while locked
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), damaged); // left alone while locked
     const QVariantMap changed = RvStore::snapshot(RvStore::changed());
     QCOMPARE(m.getPageSettings().getPageFormat().getMargins().getLeft(), changed.value(QStringLiteral("page/margin/left")).toDouble());
 
@@ -211,7 +197,7 @@ void tst_storesaving::busyLockAtStartKeepsValues()
     QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     holder.waitForFinished();
     QCOMPARE(keptCopies().size(), 1);
-    QCOMPARE(readAll(QDir(storeFolder()).filePath(keptCopies().first())), damaged);
+    QCOMPARE(RvStore::readAll(QDir(storeFolder()).filePath(keptCopies().first())), damaged);
     QSettings::Status status = QSettings::NoError;
     const auto stored = RvStore::readCopy(RvTest::storeFile(), &status);
     QCOMPARE(status, QSettings::NoError);
@@ -419,7 +405,7 @@ void tst_storesaving::savedStoreReadsBackCleanly_data()
 void tst_storesaving::savedStoreReadsBackCleanly()
 {
     QFETCH(QByteArray, content);
-    writeFile(RvTest::storeFile(), content);
+    RvStore::writeFile(RvTest::storeFile(), content);
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getLastReadStatus(), QSettings::FormatError);
     QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 7);
@@ -457,12 +443,12 @@ void tst_storesaving::damageKeptBeforeItIsChanged()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, lockBusy);
-    writeFile(RvTest::storeFile(), content);
+    RvStore::writeFile(RvTest::storeFile(), content);
     QProcess holder;
     if (lockBusy) {
         holder.start(QStringLiteral("sleep"), {QStringLiteral("1.2")});
         QVERIFY(holder.waitForStarted());
-        writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
+        RvStore::writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
                   QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
     }
     KsSettingsManager& m = KsSettingsManager::i();
@@ -471,7 +457,7 @@ void tst_storesaving::damageKeptBeforeItIsChanged()
     QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     holder.waitForFinished();
     QCOMPARE(keptCopies().size(), 1);
-    QCOMPARE(readAll(QDir(storeFolder()).filePath(keptCopies().first())), content);
+    QCOMPARE(RvStore::readAll(QDir(storeFolder()).filePath(keptCopies().first())), content);
     QCOMPARE(RvTest::openStore()->value(kDirKey).toString(), QStringLiteral("/h\u00e9llo"));
 }
 
@@ -507,34 +493,22 @@ void tst_storesaving::otherVersionsKeptByteForByte_data()
     QTest::newRow("no newline at the end") << v4 + v3 + v2.chopped(1);
 }
 
-namespace {
-// The bytes of the section that \a header opens, up to the next section.
-QByteArray sectionText(const QByteArray& text, const QByteArray& header)
-{
-    const int begin = text.indexOf(header);
-    if (begin < 0)
-        return QByteArray();
-    const int next = text.indexOf("\n[", begin + 1);
-    return text.mid(begin, next < 0 ? -1 : next + 1 - begin);
-}
-} // namespace
-
 // QSettings rewrites every section on a save; the sections of other major
 // versions are kept as the store had them, comments and key order included.
 void tst_storesaving::otherVersionsKeptByteForByte()
 {
     QFETCH(QByteArray, content);
-    writeFile(RvTest::storeFile(), content);
+    RvStore::writeFile(RvTest::storeFile(), content);
     KsSettingsManager& m = KsSettingsManager::i();
     RvStore::setOne(m, kDx, 8);
     QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     KsSettingsManager::destroyInstance();
-    const QByteArray after = readAll(RvTest::storeFile());
+    const QByteArray after = RvStore::readAll(RvTest::storeFile());
     for (const QByteArray& header : {QByteArray("[version_3]"), QByteArray("[version_2]")}) {
-        QByteArray before = sectionText(content, header);
+        QByteArray before = RvStore::sectionText(content, header);
         if (!before.endsWith('\n'))
             before += '\n';
-        QByteArray now = sectionText(after, header);
+        QByteArray now = RvStore::sectionText(after, header);
         while (now.endsWith("\n\n") && !before.endsWith("\n\n"))
             now.chop(1);
         QCOMPARE(now, before);
@@ -554,7 +528,7 @@ void tst_storesaving::injectedFaultsKeepStore()
     const QString copy = RvTest::homeDir() + QStringLiteral("/after-save.conf");
     const QString folder = QDir(storeFolder()).canonicalPath();
     auto run = [&](long at, const QString& kind, int* status, long* count, int* status2) {
-        writeFile(RvTest::storeFile(), before);
+        RvStore::writeFile(RvTest::storeFile(), before);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RV_FAULTFS));
@@ -601,7 +575,7 @@ void tst_storesaving::injectedFaultsKeepStore()
         for (long at = 1; at <= points; ++at) {
             long count = 0;
             run(at, kind, &status, &count, &status2);
-            const QByteArray after = readAll(copy);
+            const QByteArray after = RvStore::readAll(copy);
             const QString where = QStringLiteral("%1 at operation %2 of %3").arg(kind).arg(at).arg(points);
             if (after == before) {
                 QVERIFY2(status == QSettings::AccessError, qPrintable(where + QStringLiteral(": unchanged store reported saved")));

@@ -267,15 +267,20 @@ void KsSettingsManager::replaceGroups(const KsGeneralSettings& general, const Ks
     m_zevSettings = zev;
     m_uiSettings = ui;
     write();
-    if (generalChanged)
+    emitChanged(generalChanged, i18nChanged, pageChanged, zevChanged, uiChanged);
+}
+
+void KsSettingsManager::emitChanged(bool general, bool i18n, bool page, bool zev, bool ui)
+{
+    if (general)
         Q_EMIT sigGeneralSettingsChanged();
-    if (i18nChanged)
+    if (i18n)
         Q_EMIT sigI18nSettingsChanged();
-    if (pageChanged)
+    if (page)
         Q_EMIT sigPageSettingsChanged();
-    if (zevChanged)
+    if (zev)
         Q_EMIT sigZevSettingsChanged();
-    if (uiChanged)
+    if (ui)
         Q_EMIT sigUiSettingsChanged();
 }
 
@@ -366,16 +371,7 @@ void KsSettingsManager::followStore()
     m_store->setBaseline(groupValues());
     if (i18nChanged)
         setStatic();
-    if (generalChanged)
-        Q_EMIT sigGeneralSettingsChanged();
-    if (i18nChanged)
-        Q_EMIT sigI18nSettingsChanged();
-    if (pageChanged)
-        Q_EMIT sigPageSettingsChanged();
-    if (zevChanged)
-        Q_EMIT sigZevSettingsChanged();
-    if (uiChanged)
-        Q_EMIT sigUiSettingsChanged();
+    emitChanged(generalChanged, i18nChanged, pageChanged, zevChanged, uiChanged);
 }
 
 void KsSettingsManager::setStatic() const

@@ -158,6 +158,8 @@ private:
     QHash<QString, QVariant> groupValues() const;
     // Reads a store another writer saved and takes over what changed.
     void followStore();
+    // The signals of the groups named, in the order of the setters' table.
+    void emitChanged(bool general, bool i18n, bool page, bool zev, bool ui);
     // Replaces all five groups: one write, then the signal of each that changed.
     void replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
                        const KsPageSettings& page, const KsZevSettings& zev, const KsUiSettings& ui);

@@ -294,6 +294,22 @@ QByteArray KsIniText::withoutByteOrderMark(const QByteArray& text)
     return out;
 }
 
+QString KsIniText::sectionName(const QByteArray& text, int lineStart, int lineLen)
+{
+    // Qt takes the rest of the line as the name when the ']' is missing.
+    const int close = text.indexOf(']', lineStart);
+    const int end = close >= 0 && close < lineStart + lineLen ? close : lineStart + lineLen;
+    const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return QString();
+    QString section;
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        section = QString::fromLatin1(name.mid(1));
+    else
+        unescapeKey(name, 0, name.size(), section);
+    return section + QLatin1Char('/');
+}
+
 QStringList KsIniText::keys(const QByteArray& text)
 {
     QStringList result;
@@ -304,17 +320,7 @@ QStringList KsIniText::keys(const QByteArray& text)
     int equalsPos = -1;
     while (readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
         if (text.at(lineStart) == '[') {
-            const int close = text.indexOf(']', lineStart);
-            const int end = close >= 0 && close < lineStart + lineLen ? close : lineStart + lineLen;
-            const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
-            section.clear();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
-                continue;
-            if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                section = QString::fromLatin1(name.mid(1));
-            else
-                unescapeKey(name, 0, name.size(), section);
-            section += QLatin1Char('/');
+            section = sectionName(text, lineStart, lineLen);
         } else if (equalsPos >= 0) {
             int keyEnd = equalsPos;
             while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))

@@ -29,6 +29,9 @@ public:
     /*! Appends the unescaped key or section name [from, to) to \a result: a
         backslash is a '/', "%XX" and "%UXXXX" are characters. */
     static void unescapeKey(const QByteArray& text, int from, int to, QString& result);
+    /*! The section a header line [lineStart, lineStart + lineLen) opens, as
+        QSettings names it: "" for [General], else the unescaped name and '/'. */
+    static QString sectionName(const QByteArray& text, int lineStart, int lineLen);
     /*! Every key of \a text, with its section ("version_4/settings/general/grid/dx"),
         as QSettings reads them. */
     static QStringList keys(const QByteArray& text);

@@ -16,22 +16,6 @@ struct Block {
     bool foreignKeys = false; // holds keys of the section looked for
 };
 
-QString headerName(const QByteArray& text, int lineStart, int lineLen)
-{
-    const char* begin = text.constData() + lineStart;
-    const char* close = static_cast<const char*>(memchr(begin, ']', size_t(lineLen)));
-    const int end = close ? int(close - text.constData()) : lineStart + lineLen;
-    const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
-    if (name.compare("general", Qt::CaseInsensitive) == 0)
-        return QString();
-    QString section;
-    if (name.compare("%general", Qt::CaseInsensitive) == 0)
-        section = QString::fromLatin1(name.mid(1));
-    else
-        KsIniText::unescapeKey(name, 0, name.size(), section);
-    return section + QLatin1Char('/');
-}
-
 std::vector<Block> blocksOf(const QByteArray& text, const QString& prefix)
 {
     std::vector<Block> blocks(1);
@@ -43,7 +27,7 @@ std::vector<Block> blocksOf(const QByteArray& text, const QString& prefix)
         if (text.at(lineStart) == '[') {
             blocks.back().end = lineStart;
             Block next;
-            next.name = headerName(text, lineStart, lineLen);
+            next.name = KsIniText::sectionName(text, lineStart, lineLen);
             next.begin = lineStart;
             blocks.push_back(next);
         } else if (equalsPos >= 0) {

@@ -100,6 +100,12 @@ KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text,
     return result;
 }
 
+bool KsStoreFile::readWhole(const QString& path, QByteArray* text)
+{
+    const ReadResult result = read(path, text);
+    return result == Read || result == Missing;
+}
+
 QString KsStoreFile::stamp(const QString& path)
 {
     struct stat st;

@@ -26,6 +26,9 @@ public:
     /*! Reads the whole regular file \a path, at most \a limit bytes, without
         blocking on other kinds of file. */
     static ReadResult read(const QString& path, QByteArray* text, qint64 limit = kMaxSize);
+    /*! Whether \a path could be read whole into \a text: a missing file reads
+        as empty. */
+    static bool readWhole(const QString& path, QByteArray* text);
 
     /*! Size, identity and nanosecond times of \a path; empty when it is missing.
         Another writer's save (a rename) or a change in place changes them. */

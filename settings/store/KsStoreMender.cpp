@@ -78,23 +78,6 @@ bool writesBackReadably(const QString& key)
     return trailing % 2 == 0;
 }
 
-// The section a header line opens, as QSettings names it ("" for [General]),
-// with the '/' that joins it to its keys.
-QString sectionOf(const QByteArray& text, int lineStart, int lineLen)
-{
-    const char* begin = text.constData() + lineStart;
-    const char* close = static_cast<const char*>(memchr(begin, ']', size_t(lineLen)));
-    const int end = close ? int(close - text.constData()) : lineStart + lineLen;
-    const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
-    if (name.compare("general", Qt::CaseInsensitive) == 0)
-        return QString();
-    QString section;
-    if (name.compare("%general", Qt::CaseInsensitive) == 0)
-        section = QString::fromLatin1(name.mid(1));
-    else
-        KsIniText::unescapeKey(name, 0, name.size(), section);
-    return section + QLatin1Char('/');
-}
 } // namespace
 
 KsStoreMender::Scan KsStoreMender::scan(const QByteArray& text)
@@ -137,7 +120,7 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
                 result.formatError = true;
                 closes.push_back(lineEnd);
             }
-            section = sectionOf(text, lineStart, lineLen);
+            section = KsIniText::sectionName(text, lineStart, lineLen);
         } else if (equalsPos == -1) {
             if (first != ';') {
                 result.formatError = true;

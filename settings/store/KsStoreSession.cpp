@@ -255,11 +255,7 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     removeLeftovers(file);
 
     QByteArray text;
-    switch (KsStoreFile::read(file, &text)) {
-    case KsStoreFile::Read:
-    case KsStoreFile::Missing:
-        break;
-    default:
+    if (!KsStoreFile::readWhole(file, &text)) {
         // Nothing of it can be read whole: the groups keep their defaults, and
         // no save writes into it until one can read it.
         m_readStatus = QSettings::AccessError;
@@ -401,13 +397,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     if (info.exists() && !info.isWritable())
         return false; // a store made read-only stays as it is
     QByteArray text;
-    switch (KsStoreFile::read(file, &text)) {
-    case KsStoreFile::Read:
-    case KsStoreFile::Missing:
-        break;
-    default:
+    if (!KsStoreFile::readWhole(file, &text))
         return false; // never replace what could not be read whole
-    }
     const QString stamp = KsStoreFile::stamp(file);
     // A file this session left and nobody touched since needs no check.
     const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
