@@ -1,5 +1,6 @@
 #include "KsSettingsManager.h"
 
+#include "KsSettingsSnapshot.h"
 #include "KsStoreEncoding.h"
 #include "KsSettingsStore_p.h"
 
@@ -462,4 +463,58 @@ QSettings::Status KsSettingsManager::getLastReadStatus() const
 QSettings::Status KsSettingsManager::getLastWriteStatus() const
 {
     return m_lastWriteStatus;
+}
+
+// For tools that work on the whole store.
+
+void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                                    const KsPageSettings& page, const KsZevSettings& zev,
+                                    const KsUiSettings& ui)
+{
+    // Compared as written, so that a group is announced exactly when what it
+    // stores changes.
+    const QVariantMap before[] = {
+        KsSettingsSnapshot::take(m_generalSettings), KsSettingsSnapshot::take(m_i18nSettings),
+        KsSettingsSnapshot::take(m_pageSettings), KsSettingsSnapshot::take(m_zevSettings),
+        KsSettingsSnapshot::take(m_uiSettings)};
+    if (&general != &m_generalSettings)
+        m_generalSettings = general;
+    if (&i18n != &m_i18nSettings)
+        m_i18nSettings = i18n;
+    if (&page != &m_pageSettings)
+        m_pageSettings = page;
+    if (&zev != &m_zevSettings)
+        m_zevSettings = zev;
+    if (&ui != &m_uiSettings)
+        m_uiSettings = ui;
+    write(); // pushes the document defaults too
+    if (KsSettingsSnapshot::take(m_generalSettings) != before[0])
+        Q_EMIT sigGeneralSettingsChanged();
+    if (KsSettingsSnapshot::take(m_i18nSettings) != before[1])
+        Q_EMIT sigI18nSettingsChanged();
+    if (KsSettingsSnapshot::take(m_pageSettings) != before[2])
+        Q_EMIT sigPageSettingsChanged();
+    if (KsSettingsSnapshot::take(m_zevSettings) != before[3])
+        Q_EMIT sigZevSettingsChanged();
+    if (KsSettingsSnapshot::take(m_uiSettings) != before[4])
+        Q_EMIT sigUiSettingsChanged();
+}
+
+QStringList KsSettingsManager::getStoredKeys() const
+{
+    // m_remembered holds exactly the keys the store had at the last read, plus
+    // those the last successful writes added.
+    QStringList keys = m_remembered.keys();
+    keys.sort();
+    return keys;
+}
+
+QString KsSettingsManager::getStoreFileName()
+{
+    return Store::fileName();
+}
+
+QString KsSettingsManager::getStoreRoot()
+{
+    return QStringLiteral("version_%1/settings").arg(KsDocument::getCurrentVersion().getMajor());
 }

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Hunspell;
@@ -86,6 +87,25 @@ public:
     /*! QSettings::status() of the last write: AccessError when the changes could
         not be saved and live in memory only (the next write tries again). */
     QSettings::Status getLastWriteStatus() const;
+
+    // For tools that work on the whole store (folivane-settings).
+
+    /*! Replaces all five groups with one write of the store and one push of
+        the document defaults, then emits the signal of each group whose stored
+        values changed (general, i18n, page, zev, ui in this order). Either the
+        whole replacement reaches the store or, when the write fails, none of it
+        (getLastWriteStatus() tells; the new values stay in memory). */
+    void setSettings(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                     const KsPageSettings& page, const KsZevSettings& zev,
+                     const KsUiSettings& ui);
+    /*! The keys below the settings root ("general/grid/dx") that the store held
+        at the last read or write, sorted; without the fallback files' keys. A
+        key the store held in a damaged form that could not be read is absent. */
+    QStringList getStoredKeys() const;
+    /*! The file of the per-user store, whether it exists or not. */
+    static QString getStoreFileName();
+    /*! The group the settings live in within the store, "version_N/settings". */
+    static QString getStoreRoot();
 
 Q_SIGNALS:
     void sigI18nSettingsChanged();
