@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -205,6 +207,30 @@ QString saveFailure(const QString& storeFile)
             return QStringLiteral("%1 (is the disk full?)").arg(probe.errorString());
     }
     return QStringLiteral("the file could not be written");
+}
+
+// Qt 5 commits a store cut short by a full disk or a file size limit as if it
+// were whole (the short write goes unnoticed, and the library reports no
+// error), so make sure of the room before saving: the store's size and more.
+QString lackOfRoom(const QString& storeFile, qint64 extra)
+{
+    const qint64 needed = QFileInfo(storeFile).size() + extra + 64 * 1024;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && qint64(limit.rlim_cur) < needed)
+        return QStringLiteral("files are limited to %1 bytes here, too few to save it (as with a "
+                              "full disk)")
+            .arg(qint64(limit.rlim_cur));
+    QDir folder = QFileInfo(storeFile).dir();
+    while (!folder.exists() && !folder.isRoot())
+        folder.setPath(QFileInfo(folder.absolutePath()).path());
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder.absolutePath()).constData(), &fs) == 0) {
+        const qint64 free = qint64(::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * qint64(fs.f_frsize);
+        if (free < needed)
+            return QStringLiteral("the disk is full (%1 bytes free)").arg(free);
+    }
+    return QString();
 }
 
 // Reads at most SettingsCli::kMaxImportBytes from a regular file or a pipe.
@@ -479,7 +505,8 @@ QString SettingsCli::suggestion(const QString& wrong, const QStringList& candida
 
 int SettingsCli::unknownKey(const QString& key, const QString& prefix)
 {
-    return usage(prefix + QStringLiteral("unknown key '%1'%2").arg(key, suggestion(key, knownKeys())));
+    return usage((prefix.isEmpty() ? m_source : prefix)
+                 + QStringLiteral("unknown key '%1'%2").arg(key, suggestion(key, knownKeys())));
 }
 
 int SettingsCli::run(const QStringList& arguments)
@@ -740,7 +767,7 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             const int type = values.value(e->key).userType();
             QVariant parsed;
             if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed))
-                return fail(BadValue, QStringLiteral("%1: expected %2, got '%3'")
+                return fail(BadValue, m_source + QStringLiteral("%1: expected %2, got '%3'")
                                           .arg(e->key, ValueCodec::expectedForm(type), e->input));
             values.insert(e->key, parsed);
             wanted.insert(e->key, parsed);
@@ -757,7 +784,7 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
         const QVariant result = values.value(it.key());
         if (ValueCodec::same(result, it.value()))
             continue;
-        return fail(BadValue, QStringLiteral("%1: the value '%2' is not accepted (the group "
+        return fail(BadValue, m_source + QStringLiteral("%1: the value '%2' is not accepted (the group "
                                              "would make it '%3')")
                                   .arg(it.key(), ValueCodec::toText(it.value()),
                                        ValueCodec::toText(result)));
@@ -790,6 +817,11 @@ int SettingsCli::commit(const std::vector<std::pair<SettingsGroupAccess*, std::u
             groups.push_back(current.back().get());
         }
     }
+    const QString file = KsSettingsManager::getStoreFileName();
+    const QString room = lackOfRoom(file, m_inputSize);
+    if (!room.isEmpty())
+        return fail(Failure, QStringLiteral("could not save the store '%1': %2; nothing was changed")
+                                 .arg(QDir::toNativeSeparators(file), room));
     SettingsGroupAccess::commitAll(manager(), groups);
     m_changed = true;
     return checkSaved();
@@ -907,6 +939,7 @@ int SettingsCli::runImport(const QStringList& arguments)
     QString error;
     if (!readImport(name, &data, &error))
         return fail(Failure, QStringLiteral("cannot read '%1': %2").arg(shown, error));
+    m_inputSize = data.size();
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -939,11 +972,12 @@ int SettingsCli::runImport(const QStringList& arguments)
                                                   .chopped(1))
                                   .arg(major));
     manager();
+    m_source = shown + QStringLiteral(": ");
     std::vector<Entry> entries;
     const QJsonObject object = settings.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!group(groupOf(it.key())))
-            return unknownKey(it.key(), shown + QStringLiteral(": "));
+            return unknownKey(it.key());
         const QJsonValue json = it.value();
         const QString text = QString::fromUtf8(
             QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);

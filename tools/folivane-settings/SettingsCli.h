@@ -98,6 +98,8 @@ private:
     QTextStream& m_err;
     bool m_json = false;
     bool m_changed = false;
+    qint64 m_inputSize = 0; // of an import, for the room its save needs
+    QString m_source;       // "FILE: " before the messages about an import's entries
     mutable QStringList m_storedKeys;
     mutable bool m_storedKeysKnown = false;
     std::vector<std::unique_ptr<SettingsGroupAccess>> m_groups;
