@@ -642,19 +642,20 @@ void tst_folivanesettings::storeFailures()
 
 void tst_folivanesettings::hostileFallbackIsScreened()
 {
-    // QSettings reads the organisation's file as a fallback; the library
-    // screens it, and the tool learns what is stored from the library.
-    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25")}).exitCode, 0);
+    // QSettings reads the organisation's file as a fallback for every key the
+    // store lacks; the library screens it, and the tool learns what is stored
+    // from the library.
+    QVERIFY(QDir().mkpath(m_store));
     QFile f(m_store + QStringLiteral("/Corvanta.conf"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[version_4]\n" + kHostileValue);
     f.close();
     const Result show = run({QStringLiteral("show"), QStringLiteral("general")});
     QCOMPARE(show.exitCode, 0);
-    QVERIFY2(show.out.contains(QStringLiteral("general/grid/dx = 25\n")), qPrintable(show.out));
+    QVERIFY2(show.out.contains(QStringLiteral("general/grid/dx = 40  [default]\n")), qPrintable(show.out));
     const Result get = run({QStringLiteral("--json"), QStringLiteral("get"), QStringLiteral("general/grid/dx")});
     QCOMPARE(get.exitCode, 0);
-    QCOMPARE(QJsonDocument::fromJson(get.out.toUtf8()).object().value(QStringLiteral("stored")).toBool(), true);
+    QCOMPARE(QJsonDocument::fromJson(get.out.toUtf8()).object().value(QStringLiteral("stored")).toBool(), false);
 }
 
 void tst_folivanesettings::staleDisplay()
