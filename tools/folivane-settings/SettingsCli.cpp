@@ -209,9 +209,10 @@ QString saveFailure(const QString& storeFile)
     return QStringLiteral("the file could not be written");
 }
 
-// Qt 5 commits a store cut short by a full disk or a file size limit as if it
-// were whole (the short write goes unnoticed, and the library reports no
-// error), so make sure of the room before saving: the store's size and more.
+// QSettings (Qt 5.15 and 6.4) commits a store cut short by a full disk or a
+// file size limit as if it were whole: the short write goes unnoticed, and the
+// library reports no error. So make sure of the room before saving: the
+// store's size and more.
 QString lackOfRoom(const QString& storeFile, qint64 extra)
 {
     const qint64 needed = QFileInfo(storeFile).size() + extra + 64 * 1024;
