@@ -41,6 +41,7 @@ private Q_SLOTS:
     void storeFailures();
     void hostileFallbackIsScreened();
     void staleDisplay();
+    void mendIsTold_data();
     void mendIsTold();
     void importBounded();
     void exportImportStandardStreams();
@@ -672,17 +673,27 @@ void tst_folivanesettings::staleDisplay()
     }
 }
 
+void tst_folivanesettings::mendIsTold_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("get") << QStringList{"get", "general/grid/dx"} << "25\n";
+    QTest::newRow("set") << QStringList{"set", "general/grid/dy", "26"} << "";
+}
+
 void tst_folivanesettings::mendIsTold()
 {
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25")}).exitCode, 0);
     {
         QFile f(storeFile());
         QVERIFY(f.open(QIODevice::Append));
         f.write("a line without an equals sign\n");
     }
-    const Result r = run({QStringLiteral("get"), QStringLiteral("general/grid/dx")});
+    const Result r = run(args);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, QStringLiteral("25\n"));
+    QCOMPARE(r.out, out);
     const QStringList kept = QDir(QFileInfo(storeFile()).absolutePath())
                                  .entryList({QStringLiteral("*.corrupt-*")}, QDir::Files);
     QCOMPARE(kept.size(), 1);

@@ -396,6 +396,9 @@ int SettingsCli::fail(ExitCode code, const QString& message)
 
 KsSettingsManager& SettingsCli::manager()
 {
+    // Creating the manager mends a damaged store; openStore() tells of it.
+    if (m_groups.empty())
+        m_keptBefore = keptCopies(KsSettingsManager::getStoreFileName());
     KsSettingsManager& m = KsSettingsManager::createInstance();
     if (m_groups.empty())
         m_groups = SettingsGroupAccess::all(m);
@@ -406,7 +409,6 @@ int SettingsCli::openStore()
 {
     const QString file = KsSettingsManager::getStoreFileName();
     const QString shown = QDir::toNativeSeparators(file);
-    const QStringList keptBefore = keptCopies(file);
     const KsSettingsManager& m = manager();
     switch (m.getLastReadStatus()) {
     case QSettings::NoError:
@@ -419,7 +421,7 @@ int SettingsCli::openStore()
         break;
     }
     QStringList kept = keptCopies(file);
-    for (const QString& old : keptBefore)
+    for (const QString& old : qAsConst(m_keptBefore))
         kept.removeAll(old);
     if (!kept.isEmpty()) {
         m_err << kTool << ": the store '" << shown

@@ -100,6 +100,7 @@ private:
     bool m_changed = false;
     qint64 m_inputSize = 0; // of an import, for the room its save needs
     QString m_source;       // "FILE: " before the messages about an import's entries
+    QStringList m_keptBefore; // copies of a damaged store before the manager read it
     mutable QStringList m_storedKeys;
     mutable bool m_storedKeysKnown = false;
     std::vector<std::unique_ptr<SettingsGroupAccess>> m_groups;
