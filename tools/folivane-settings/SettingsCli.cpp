@@ -337,13 +337,13 @@ QString SettingsCli::helpText()
 {
     QString text = QStringLiteral(
         "Usage: folivane-settings [--store DIR] [--json] COMMAND [ARGUMENTS]\n"
-        "       folivane-settings COMMAND --help\n"
+        "       folivane-settings COMMAND --help   (or: folivane-settings help COMMAND)\n"
         "\n"
         "Shows and changes the preferences of Corvanta-Folivane.\n"
         "\n"
         "Commands:\n");
     for (const Command& c : kCommands) {
-        text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(c.synopsis).leftJustified(29),
+        text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(c.synopsis).leftJustified(30),
                                                 QLatin1String(c.summary));
     }
     text += QStringLiteral(
