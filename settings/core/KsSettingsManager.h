@@ -92,9 +92,10 @@ public:
 
     /*! Replaces all five groups with one write of the store and one push of
         the document defaults, then emits the signal of each group whose stored
-        values changed (general, i18n, page, zev, ui in this order). Either the
-        whole replacement reaches the store or, when the write fails, none of it
-        (getLastWriteStatus() tells; the new values stay in memory). */
+        values changed (general, i18n, page, zev, ui in this order). The store
+        is replaced as one file: a failed write (getLastWriteStatus()) leaves it
+        as it was and the new values in memory. QSettings does not notice a
+        write cut short by a full disk, though, and then commits a partial file. */
     void setSettings(const KsGeneralSettings& general, const KsI18nSettings& i18n,
                      const KsPageSettings& page, const KsZevSettings& zev,
                      const KsUiSettings& ui);
