@@ -43,6 +43,8 @@ private Q_SLOTS:
     void staleDisplay();
     void mendIsTold_data();
     void mendIsTold();
+    void changesSaveOnce_data();
+    void changesSaveOnce();
     void importBounded();
     void exportImportStandardStreams();
     void legacyKeyMarked();
@@ -702,6 +704,55 @@ void tst_folivanesettings::mendIsTold()
              qPrintable(r.err));
     // Mended once: the next look is silent.
     QVERIFY(run({QStringLiteral("get"), QStringLiteral("general/grid/dx")}).err.isEmpty());
+}
+
+void tst_folivanesettings::changesSaveOnce_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("import of all five groups") << QStringList{"import", "%E"};
+    QTest::newRow("reset of everything") << QStringList{"reset"};
+    QTest::newRow("set in three groups") << QStringList{"set", "general/grid/dx", "12", "ui/use_big_icons", "true",
+                                                        "zev/selection_property/tool_selection_mode", "4"};
+}
+
+void tst_folivanesettings::changesSaveOnce()
+{
+    // A kill between two saves would leave half a change: every change must
+    // replace the store file exactly once. strace counts the replacements.
+    QFETCH(QStringList, args);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed: the saves cannot be counted");
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25"),
+                  QStringLiteral("i18n/spell_settings/is_spell_check_on"), QStringLiteral("false"),
+                  QStringLiteral("page/is_header_on"), QStringLiteral("false"), QStringLiteral("ui/use_big_icons"),
+                  QStringLiteral("true"), QStringLiteral("zev/selection_property/tool_selection_mode"),
+                  QStringLiteral("3")}).exitCode, 0);
+    const QString exported = m_dir->filePath(QStringLiteral("export.json"));
+    QCOMPARE(run({QStringLiteral("export"), exported}).exitCode, 0);
+    if (!args.contains(QLatin1String("reset")))
+        QCOMPARE(run({QStringLiteral("reset")}).exitCode, 0);
+    args.replaceInStrings(QStringLiteral("%E"), exported);
+
+    const QString trace = m_dir->filePath(QStringLiteral("trace"));
+    QProcess p;
+    p.setProgram(strace);
+    p.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                               QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2,linkat"),
+                               m_plainTool, QStringLiteral("--store"), m_store} + args);
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    if (p.exitCode() != 0 && QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ptrace")))
+        QSKIP("strace cannot trace here");
+    QCOMPARE(p.exitCode(), 0);
+    QFile log(trace);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    int replacements = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains(QByteArray(", \"") + QFile::encodeName(storeFile()) + "\"") && line.endsWith("= 0"))
+            ++replacements;
+    }
+    QCOMPARE(replacements, 1);
 }
 
 void tst_folivanesettings::importBounded()
