@@ -7,7 +7,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 // End-to-end tests of the command-line tool on a temporary store.
 class tst_folivanesettings : public QObject
@@ -34,6 +37,23 @@ private Q_SLOTS:
     void spell();
     void launch();
     void version();
+    void storeFailures_data();
+    void storeFailures();
+    void hostileFallbackIsScreened();
+    void staleDisplay();
+    void mendIsTold_data();
+    void mendIsTold();
+    void changesSaveOnce_data();
+    void changesSaveOnce();
+    void importBounded();
+    void exportImportStandardStreams();
+    void legacyKeyMarked();
+    void otherSettingChangedIsNamed();
+    void commandHelp_data();
+    void commandHelp();
+    void describe_data();
+    void describe();
+    void describeEveryKey();
 
 private:
     struct Result {
@@ -41,10 +61,22 @@ private:
         QString out;
         QString err;
     };
+    // Who runs the tool: the test's own user, the unprivileged user "nobody"
+    // (so that permissions hold even when the test runs as root), or the own
+    // user with files limited to 512 bytes (a full disk, SIGXFSZ ignored).
+    enum class As { Me, Nobody, SmallFiles };
+    struct Launch {
+        As as = As::Me;
+        QByteArray input;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    };
     // Runs the tool on the test's store; by default a copy of it that has no
     // dictionaries beside it, which starts much faster.
     Result run(const QStringList& args, const QString& store = QString(),
                bool withDictionaries = false);
+    Result run(const QStringList& args, const Launch& launch);
+    // Skips the test when the tool cannot be run as another user.
+    void requireNobody();
     QString storeFile(const QString& store = QString()) const;
     QByteArray storeBytes(const QString& store = QString()) const;
 
@@ -59,6 +91,48 @@ void tst_folivanesettings::initTestCase()
     QVERIFY(m_toolDir.isValid());
     m_plainTool = m_toolDir.filePath(QStringLiteral("folivane-settings"));
     QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_SETTINGS), m_plainTool));
+    // Reachable by the unprivileged user some tests run it as.
+    QVERIFY(QFile::setPermissions(m_toolDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadOther | QFile::ExeOther));
+}
+
+tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, const Launch& launch)
+{
+    QStringList all = QStringList{QStringLiteral("--store"), m_store} + args;
+    QProcess p;
+    p.setProcessEnvironment(launch.environment);
+    if (launch.as == As::Nobody && ::geteuid() == 0) {
+        // The test's runtime folder is not the other user's.
+        QProcessEnvironment environment = launch.environment;
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(environment);
+        p.setProgram(QStandardPaths::findExecutable(QStringLiteral("setpriv")));
+        all = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                          QStringLiteral("--clear-groups"), m_plainTool} + all;
+    } else if (launch.as == As::SmallFiles) {
+        p.setProgram(QStringLiteral("/bin/sh"));
+        all = QStringList{QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+                          m_plainTool} + all;
+    } else {
+        p.setProgram(m_plainTool);
+    }
+    p.setArguments(all);
+    p.start();
+    p.write(launch.input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        p.kill();
+    Result r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void tst_folivanesettings::requireNobody()
+{
+    if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("Running as root without setpriv: permissions cannot be made to hold");
 }
 
 tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, const QString& store,
@@ -275,6 +349,16 @@ void tst_folivanesettings::errorsLeaveStoreUnchanged_data()
     QTest::newRow("second pair bad") << QStringList{"set", "general/grid/dx", "10", "general/grid/dy", "x"} << bad << "general/grid/dy";
     QTest::newRow("spell unknown language") << QStringList{"spell", "klingon", "word"} << usage << "unknown language";
     QTest::newRow("import missing file") << QStringList{"import", "/nonexistent/file.json"} << 1 << "cannot read";
+    QTest::newRow("import endless device") << QStringList{"import", "/dev/zero"} << 1 << "'/dev/zero': not a regular file or a pipe";
+    QTest::newRow("import folder") << QStringList{"import", "/"} << 1 << "not a regular file or a pipe";
+    QTest::newRow("misspelt command") << QStringList{"shw"} << usage << "did you mean 'show'?";
+    QTest::newRow("misspelt group") << QStringList{"show", "genral"} << usage << "did you mean 'general'?";
+    QTest::newRow("misspelt key") << QStringList{"get", "general/grid/dz"} << usage << "did you mean 'general/grid/dx'?";
+    QTest::newRow("misspelt key describe") << QStringList{"describe", "ui/window_sise"} << usage << "did you mean 'ui/window_size'?";
+    QTest::newRow("help of no command") << QStringList{"frob", "--help"} << usage << "unknown command 'frob'";
+    QTest::newRow("font with junk") << QStringList{"set", "ui/default_font", "Sans,abc"} << bad << "ui/default_font: expected a font";
+    QTest::newRow("font of commas") << QStringList{"set", "ui/default_font", ",,,"} << bad << "ui/default_font: expected a font";
+    QTest::newRow("refused, would become") << QStringList{"set", "i18n/language2", "de"} << bad << "'de' is not accepted (the group would make it 'en_US')";
 }
 
 void tst_folivanesettings::errorsLeaveStoreUnchanged()
@@ -345,20 +429,27 @@ void tst_folivanesettings::exportThenImport()
 void tst_folivanesettings::badImportChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not json") << QByteArray("{\"settings\": {") << "not JSON";
-    QTest::newRow("no settings object") << QByteArray("{\"general/grid/dx\": 3}") << "\"settings\"";
-    QTest::newRow("array") << QByteArray("[1,2]") << "\"settings\"";
-    QTest::newRow("unknown key") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"general/nope\": 1}}") << "general/nope";
-    QTest::newRow("unknown group") << QByteArray("{\"settings\": {\"colours/x\": 1}}") << "colours/x";
-    QTest::newRow("wrong json type") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"ui/use_big_icons\": \"yes\"}}") << "ui/use_big_icons";
-    QTest::newRow("fraction for int") << QByteArray("{\"settings\": {\"general/grid/dx\": 3.5}}") << "general/grid/dx";
-    QTest::newRow("refused value") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"i18n/double_format/decimal\": \",\"}}") << "i18n/double_format/decimal";
+    const int usage = 2, bad = 3;
+    QTest::newRow("not json") << QByteArray("{\"settings\": {") << bad << "not JSON";
+    QTest::newRow("no settings object") << QByteArray("{\"general/grid/dx\": 3}") << bad << "\"settings\"";
+    QTest::newRow("array") << QByteArray("[1,2]") << bad << "\"settings\"";
+    // An unknown key is a usage error as everywhere else, and names the file.
+    QTest::newRow("unknown key") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"general/nope\": 1}}") << usage << "bad.json: unknown key 'general/nope'";
+    QTest::newRow("unknown group") << QByteArray("{\"settings\": {\"colours/x\": 1}}") << usage << "bad.json: unknown key 'colours/x'";
+    QTest::newRow("misspelt key") << QByteArray("{\"settings\": {\"general/grid/dz\": 3}}") << usage << "did you mean 'general/grid/dx'?";
+    QTest::newRow("wrong json type") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"ui/use_big_icons\": \"yes\"}}") << bad << "ui/use_big_icons";
+    QTest::newRow("fraction for int") << QByteArray("{\"settings\": {\"general/grid/dx\": 3.5}}") << bad << "general/grid/dx";
+    QTest::newRow("refused value") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"i18n/double_format/decimal\": \",\"}}") << bad << "i18n/double_format/decimal";
+    QTest::newRow("another program") << QByteArray("{\"application\": \"Other-Program\", \"version\": 4, \"settings\": {\"general/grid/dx\": 3}}") << bad << "the settings of 'Other-Program', not of Corvanta-Folivane";
+    QTest::newRow("another major version") << QByteArray("{\"application\": \"Corvanta-Folivane\", \"version\": 3, \"settings\": {\"general/grid/dx\": 3}}") << bad << "--any-version";
 }
 
 void tst_folivanesettings::badImportChangesNothing()
 {
     QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
     QFETCH(QString, message);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("20")}).exitCode, 0);
     const QByteArray before = storeBytes();
@@ -368,7 +459,7 @@ void tst_folivanesettings::badImportChangesNothing()
     f.write(content);
     f.close();
     const Result r = run({QStringLiteral("import"), file});
-    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(storeBytes(), before);
 }
@@ -438,6 +529,375 @@ void tst_folivanesettings::version()
     const Result help = run({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains(QStringLiteral("Usage: folivane-settings")));
+}
+
+namespace {
+// How a store is broken before a command runs on it.
+enum class Breakage {
+    ReadOnlyFolder,   // the store's folder is read-only
+    ReadOnlyFile,     // the store file is read-only
+    ReadOnlyParent,   // no store yet, and its folder cannot be created
+    FullDisk,         // writing more than 1 KiB fails
+    FolderAsStore,    // a folder stands where the store file belongs
+    HostileReadOnly,  // a value the decoder cannot survive, in a read-only folder
+    Unreadable        // the store file has mode 000
+};
+
+const QByteArray kHostileValue = "settings\\general\\x=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n";
+
+void setMode(const QString& path, QFile::Permissions permissions)
+{
+    QVERIFY2(QFile::setPermissions(path, permissions), qPrintable(path));
+}
+
+const QFile::Permissions kAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions kReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions kReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+    | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+const QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+} // namespace
+
+void tst_folivanesettings::storeFailures_data()
+{
+    QTest::addColumn<int>("breakage");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QStringList set{"set", "general/grid/dx", "11"};
+    const int folder = int(Breakage::ReadOnlyFolder);
+    QTest::newRow("set, read-only folder") << folder << set << 1 << "its folder '%D' is read-only";
+    QTest::newRow("reset, read-only folder") << folder << QStringList{"reset"} << 1 << "its folder '%D' is read-only";
+    QTest::newRow("import, read-only folder") << folder << QStringList{"import", "%E"} << 1 << "its folder '%D' is read-only";
+    QTest::newRow("set, read-only file") << int(Breakage::ReadOnlyFile) << set << 1 << "the file is read-only";
+    QTest::newRow("set, new store in read-only folder") << int(Breakage::ReadOnlyParent) << set << 1
+        << "cannot be created in the read-only folder";
+    QTest::newRow("set, disk full") << int(Breakage::FullDisk) << set << 1 << "is the disk full?";
+    QTest::newRow("set, folder as store") << int(Breakage::FolderAsStore) << set << 1 << "it is not a file";
+    QTest::newRow("set, damaged beyond mending") << int(Breakage::HostileReadOnly) << set << 1 << "could not be mended";
+    QTest::newRow("show, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"show", "general"} << 1 << "could not be mended";
+    QTest::newRow("json get, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"--json", "get", "general/grid/dx"} << 1 << "could not be mended";
+    const int unreadable = int(Breakage::Unreadable);
+    QTest::newRow("get, unreadable") << unreadable << QStringList{"get", "general/grid/dx"} << 1 << "cannot read the store";
+    QTest::newRow("show, unreadable") << unreadable << QStringList{"show"} << 1 << "cannot read the store";
+    QTest::newRow("export, unreadable") << unreadable << QStringList{"export"} << 1 << "cannot read the store";
+    QTest::newRow("set, unreadable") << unreadable << set << 1 << "cannot read the store";
+}
+
+void tst_folivanesettings::storeFailures()
+{
+    QFETCH(int, breakage);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const auto how = Breakage(breakage);
+    Launch launch;
+    launch.as = how == Breakage::FullDisk ? As::SmallFiles : As::Nobody;
+    if (launch.as == As::Nobody)
+        requireNobody();
+    setMode(m_dir->path(), kAll);
+    const QString folder = QFileInfo(storeFile()).absolutePath();
+    const QString exported = m_dir->filePath(QStringLiteral("export.json"));
+    args.replaceInStrings(QStringLiteral("%E"), exported);
+    message.replace(QStringLiteral("%D"), folder);
+
+    if (how == Breakage::ReadOnlyParent) {
+        QVERIFY(QDir().mkpath(m_store));
+        setMode(m_store, kReadOnlyFolder);
+    } else if (how == Breakage::FolderAsStore) {
+        QVERIFY(QDir().mkpath(storeFile()));
+    } else {
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("30")}).exitCode, 0);
+        QCOMPARE(run({QStringLiteral("export"), exported}).exitCode, 0);
+        setMode(exported, kReadWrite);
+        // So that importing the export changes something.
+        QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("31")}).exitCode, 0);
+        setMode(m_store, kAll);
+        setMode(folder, kAll);
+        setMode(storeFile(), kReadWrite);
+        if (how == Breakage::HostileReadOnly) {
+            QFile f(storeFile());
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(kHostileValue);
+        }
+        if (how == Breakage::ReadOnlyFolder || how == Breakage::HostileReadOnly)
+            setMode(folder, kReadOnlyFolder);
+        if (how == Breakage::ReadOnlyFile)
+            setMode(storeFile(), kReadOnly);
+        if (how == Breakage::Unreadable)
+            setMode(storeFile(), {});
+    }
+    const QByteArray before = storeBytes();
+
+    const Result r = run(args, launch);
+    // Let the cleanup remove what the test made read-only.
+    setMode(m_store, kAll);
+    if (QFileInfo(folder).isDir())
+        setMode(folder, kAll);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+    QVERIFY2(r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("'%1'").arg(storeFile())), qPrintable(r.err));
+    QCOMPARE(storeBytes(), before);
+}
+
+void tst_folivanesettings::hostileFallbackIsScreened()
+{
+    // QSettings reads the organisation's file as a fallback for every key the
+    // store lacks; the library screens it, and the tool learns what is stored
+    // from the library.
+    QVERIFY(QDir().mkpath(m_store));
+    QFile f(m_store + QStringLiteral("/Corvanta.conf"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[version_4]\n" + kHostileValue);
+    f.close();
+    const Result show = run({QStringLiteral("show"), QStringLiteral("general")});
+    QCOMPARE(show.exitCode, 0);
+    QVERIFY2(show.out.contains(QStringLiteral("general/grid/dx = 40  [default]\n")), qPrintable(show.out));
+    const Result get = run({QStringLiteral("--json"), QStringLiteral("get"), QStringLiteral("general/grid/dx")});
+    QCOMPARE(get.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(get.out.toUtf8()).object().value(QStringLiteral("stored")).toBool(), false);
+}
+
+void tst_folivanesettings::staleDisplay()
+{
+    Launch launch;
+    launch.environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    launch.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+    launch.environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-4711"));
+    for (const QStringList& args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("--version")},
+                                    QStringList{QStringLiteral("get"), QStringLiteral("general/grid/dx")}}) {
+        const Result r = run(args, launch);
+        QVERIFY2(r.exitCode == 0, qPrintable(args.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
+        QVERIFY(!r.out.isEmpty());
+    }
+}
+
+void tst_folivanesettings::mendIsTold_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("get") << QStringList{"get", "general/grid/dx"} << "25\n";
+    QTest::newRow("set") << QStringList{"set", "general/grid/dy", "26"} << "";
+}
+
+void tst_folivanesettings::mendIsTold()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25")}).exitCode, 0);
+    {
+        QFile f(storeFile());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("a line without an equals sign\n");
+    }
+    const Result r = run(args);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, out);
+    const QStringList kept = QDir(QFileInfo(storeFile()).absolutePath())
+                                 .entryList({QStringLiteral("*.corrupt-*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("the store '%1' was damaged").arg(storeFile())), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QFileInfo(storeFile()).absolutePath() + QLatin1Char('/') + kept.first()),
+             qPrintable(r.err));
+    // Mended once: the next look is silent.
+    QVERIFY(run({QStringLiteral("get"), QStringLiteral("general/grid/dx")}).err.isEmpty());
+}
+
+void tst_folivanesettings::changesSaveOnce_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("import of all five groups") << QStringList{"import", "%E"};
+    QTest::newRow("reset of everything") << QStringList{"reset"};
+    QTest::newRow("set in three groups") << QStringList{"set", "general/grid/dx", "12", "ui/use_big_icons", "true",
+                                                        "zev/selection_property/tool_selection_mode", "4"};
+}
+
+void tst_folivanesettings::changesSaveOnce()
+{
+    // A kill between two saves would leave half a change: every change must
+    // replace the store file exactly once. strace counts the replacements.
+    QFETCH(QStringList, args);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed: the saves cannot be counted");
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25"),
+                  QStringLiteral("i18n/spell_settings/is_spell_check_on"), QStringLiteral("false"),
+                  QStringLiteral("page/is_header_on"), QStringLiteral("false"), QStringLiteral("ui/use_big_icons"),
+                  QStringLiteral("true"), QStringLiteral("zev/selection_property/tool_selection_mode"),
+                  QStringLiteral("3")}).exitCode, 0);
+    const QString exported = m_dir->filePath(QStringLiteral("export.json"));
+    QCOMPARE(run({QStringLiteral("export"), exported}).exitCode, 0);
+    if (!args.contains(QLatin1String("reset")))
+        QCOMPARE(run({QStringLiteral("reset")}).exitCode, 0);
+    args.replaceInStrings(QStringLiteral("%E"), exported);
+
+    const QString trace = m_dir->filePath(QStringLiteral("trace"));
+    QProcess p;
+    p.setProgram(strace);
+    p.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                               QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2,linkat"),
+                               m_plainTool, QStringLiteral("--store"), m_store} + args);
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    if (p.exitCode() != 0 && QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ptrace")))
+        QSKIP("strace cannot trace here");
+    QCOMPARE(p.exitCode(), 0);
+    QFile log(trace);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    int replacements = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains(QByteArray(", \"") + QFile::encodeName(storeFile()) + "\"") && line.endsWith("= 0"))
+            ++replacements;
+    }
+    QCOMPARE(replacements, 1);
+}
+
+void tst_folivanesettings::importBounded()
+{
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("20")}).exitCode, 0);
+    const QByteArray before = storeBytes();
+    // Sparse: a byte more than the tool reads, at no cost of disk.
+    QFile big(m_dir->filePath(QStringLiteral("big.json")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(64 * 1024 * 1024 + 1));
+    big.close();
+    const Result r = run({QStringLiteral("import"), big.fileName()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("larger than 64 MiB")), qPrintable(r.err));
+    QCOMPARE(storeBytes(), before);
+}
+
+void tst_folivanesettings::exportImportStandardStreams()
+{
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25"),
+                  QStringLiteral("ui/use_big_icons"), QStringLiteral("true")}).exitCode, 0);
+    const Result exported = run({QStringLiteral("export"), QStringLiteral("-")});
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(exported.out, run({QStringLiteral("export")}).out);
+
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    Launch launch;
+    launch.input = exported.out.toUtf8();
+    const QString kept = m_store;
+    m_store = other;
+    const Result imported = run({QStringLiteral("import"), QStringLiteral("-")}, launch);
+    QCOMPARE(imported.exitCode, 0);
+    QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err));
+    QCOMPARE(run({QStringLiteral("show")}).out, run({QStringLiteral("show")}, kept).out);
+
+    // Another major version's export is taken when asked for.
+    QJsonObject root = QJsonDocument::fromJson(exported.out.toUtf8()).object();
+    root.insert(QStringLiteral("version"), 3);
+    QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
+    settings.insert(QStringLiteral("general/grid/dx"), 31);
+    root.insert(QStringLiteral("settings"), settings);
+    launch.input = QJsonDocument(root).toJson();
+    QCOMPARE(run({QStringLiteral("import"), QStringLiteral("-")}, launch).exitCode, 3);
+    QCOMPARE(run({QStringLiteral("import"), QStringLiteral("--any-version"), QStringLiteral("-")}, launch).exitCode, 0);
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dx")}).out, QStringLiteral("31\n"));
+    m_store = kept;
+}
+
+void tst_folivanesettings::legacyKeyMarked()
+{
+    QDir().mkpath(QFileInfo(storeFile()).absolutePath());
+    QFile f(storeFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[version_4]\nsettings\\ui\\nof_recent_file=3\n");
+    f.close();
+    const Result r = run({QStringLiteral("show"), QStringLiteral("ui")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("ui/nof_max_recent_file = 3  [from ui/nof_recent_file]\n")), qPrintable(r.out));
+    const QJsonObject o = QJsonDocument::fromJson(
+        run({QStringLiteral("--json"), QStringLiteral("get"), QStringLiteral("ui/nof_max_recent_file")}).out.toUtf8()).object();
+    QCOMPARE(o.value(QStringLiteral("stored")).toBool(), false);
+    QCOMPARE(o.value(QStringLiteral("legacy_key")).toString(), QStringLiteral("ui/nof_recent_file"));
+}
+
+void tst_folivanesettings::otherSettingChangedIsNamed()
+{
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("ui/recent_file"), QStringLiteral("[\"/a\",\"/b\",\"/c\"]")}).exitCode, 0);
+    const Result r = run({QStringLiteral("set"), QStringLiteral("ui/nof_max_recent_file"), QStringLiteral("1")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("ui/recent_file changed as well, from [\"/a\",\"/b\",\"/c\"] to [\"/a\"]")),
+             qPrintable(r.err));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/recent_file")}).out, QStringLiteral("[\"/a\"]\n"));
+}
+
+void tst_folivanesettings::commandHelp_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char* c : {"show", "get", "describe", "set", "reset", "export", "import", "dictionaries",
+                          "spell", "launch", "where"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+void tst_folivanesettings::commandHelp()
+{
+    QFETCH(QString, command);
+    const Result r = run({command, QStringLiteral("--help")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("Usage: folivane-settings [--store DIR] [--json] ") + command),
+             qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("Exit codes:")));
+    QCOMPARE(run({QStringLiteral("help"), command}).out, r.out);
+    // The overview lists the command, and the command's help says more.
+    const QString overview = run({QStringLiteral("--help")}).out;
+    QVERIFY2(overview.contains(QStringLiteral("\n  ") + command + QLatin1Char(' ')), qPrintable(overview));
+    QVERIFY(r.out.size() > overview.section(QStringLiteral("\n  ") + command + QLatin1Char(' '), 1).section(QLatin1Char('\n'), 0, 0).size() + 200);
+    // Nothing to look at in the store, so nothing is written.
+    QVERIFY(!QFile::exists(storeFile()));
+}
+
+void tst_folivanesettings::describe_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("paper") << "page/format/type" << QStringList{"default: 1 (A4)", "    0      A3\n", "10000  custom"};
+    QTest::newRow("grid spacing") << "general/grid/dx" << QStringList{"type:    int, in document points", "default: 40"};
+    QTest::newRow("margin") << "page/margin/left" << QStringList{"in tenths of a millimetre", "default: 200"};
+    QTest::newRow("colour scheme") << "general/color_scheme" << QStringList{"value:   0 (standard)  [default]"};
+    QTest::newRow("screen resolution") << "general/state_dpi" << QStringList{"    1      the screen's own\n"};
+    QTest::newRow("language") << "i18n/language2" << QStringList{"    de_DE  German\n", "    ja_JP  Japanese\n"};
+    QTest::newRow("date format") << "i18n/date_format/type" << QStringList{"    1      dd.MM.yyyy\n"};
+    QTest::newRow("unit") << "i18n/unit/type" << QStringList{"    0      mm\n", "    2      in\n"};
+    QTest::newRow("selection mode") << "zev/selection_property/tool_selection_mode"
+                                    << QStringList{"handed over as stored", "allowed: an integer"};
+    QTest::newRow("custom only") << "i18n/unit/factor"
+                                 << QStringList{"when i18n/unit/type is 10000", "value:   not in use"};
+}
+
+void tst_folivanesettings::describe()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, expected);
+    const Result r = run({QStringLiteral("describe"), key});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(key + QLatin1Char('\n')), qPrintable(r.out));
+    for (const QString& e : expected)
+        QVERIFY2(r.out.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + r.out));
+}
+
+void tst_folivanesettings::describeEveryKey()
+{
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25")}).exitCode, 0);
+    const Result all = run({QStringLiteral("--json"), QStringLiteral("describe")});
+    QCOMPARE(all.exitCode, 0);
+    QMap<QString, QJsonObject> described;
+    for (const QJsonValue& v : QJsonDocument::fromJson(all.out.toUtf8()).array())
+        described.insert(v.toObject().value(QStringLiteral("key")).toString(), v.toObject());
+    for (const QString& line : run({QStringLiteral("show")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString key = line.section(QStringLiteral(" = "), 0, 0);
+        QVERIFY2(described.contains(key), qPrintable(key));
+        QVERIFY2(!described.value(key).value(QStringLiteral("meaning")).toString().isEmpty(), qPrintable(key));
+        QCOMPARE(described.value(key).value(QStringLiteral("stored")).toBool(),
+                 !line.endsWith(QStringLiteral("  [default]")) && !line.contains(QStringLiteral("  [from ")));
+    }
+    QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("value")).toInt(), 25);
+    QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("default")).toInt(), 40);
 }
 
 RV_TEST_MAIN(tst_folivanesettings)

@@ -27,6 +27,9 @@ private Q_SLOTS:
     void destroyWritesOnceMore();
     void damagedStoreStartsFromDefaults_data();
     void damagedStoreStartsFromDefaults();
+    void setSettingsOneWriteThenChangedSignals_data();
+    void setSettingsOneWriteThenChangedSignals();
+    void storedKeysAndStoreLocation();
 
 private:
     CvVersion m_version;
@@ -347,6 +350,112 @@ void tst_kssettingsmanager::damagedStoreStartsFromDefaults()
     QSettings raw(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane"));
     raw.allKeys();
     QCOMPARE(raw.status(), QSettings::NoError);
+}
+
+void tst_kssettingsmanager::setSettingsOneWriteThenChangedSignals_data()
+{
+    // Which groups the replacement changes, as a set of their names.
+    QTest::addColumn<QStringList>("changed");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("general only") << QStringList{"general"};
+    QTest::newRow("i18n and ui") << QStringList{"i18n", "ui"};
+    QTest::newRow("all five") << QStringList{"general", "i18n", "page", "zev", "ui"};
+}
+
+void tst_kssettingsmanager::setSettingsOneWriteThenChangedSignals()
+{
+    QFETCH(QStringList, changed);
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setZevSettings(m.getZevSettings()); // a complete store to start from
+    KsGeneralSettings general = m.getGeneralSettings();
+    KsI18nSettings i18n = m.getI18nSettings();
+    KsPageSettings page = m.getPageSettings();
+    KsZevSettings zev = m.getZevSettings();
+    KsUiSettings ui = m.getUiSettings();
+    // One stored change per group, each checked in the store below.
+    const QMap<QString, QPair<QString, QVariant>> edits{
+        {QStringLiteral("general"), {QStringLiteral("general/grid/dx"), 17}},
+        {QStringLiteral("i18n"), {kSpellCheckKey, false}},
+        {QStringLiteral("page"), {QStringLiteral("page/is_header_on"), false}},
+        {QStringLiteral("zev"), {QStringLiteral("zev/selection_property/tool_selection_mode"), 9}},
+        {QStringLiteral("ui"), {QStringLiteral("ui/use_big_icons"), true}}};
+    if (changed.contains(QLatin1String("general")))
+        general.setGrid(KsGrid(true, 17, 40, false));
+    if (changed.contains(QLatin1String("i18n")))
+        i18n.setSpellCheckOn(false);
+    if (changed.contains(QLatin1String("page")))
+        page.setHeaderOn(false);
+    if (changed.contains(QLatin1String("zev")))
+        zev.setToolSelectionMode(_KSSelectionMode(9));
+    if (changed.contains(QLatin1String("ui")))
+        ui.setUseBigIcon(true);
+
+    const QList<QPair<QString, QByteArray>> signalOf{
+        {QStringLiteral("general"), "2sigGeneralSettingsChanged()"},
+        {QStringLiteral("i18n"), "2sigI18nSettingsChanged()"},
+        {QStringLiteral("page"), "2sigPageSettingsChanged()"},
+        {QStringLiteral("zev"), "2sigZevSettingsChanged()"},
+        {QStringLiteral("ui"), "2sigUiSettingsChanged()"}};
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    // Whatever signal comes first, the store already holds every change: the
+    // groups were not saved one after another.
+    int checkedInSlot = 0;
+    for (const auto& s : signalOf)
+        spies.push_back(std::make_unique<QSignalSpy>(&m, s.second.constData()));
+    const auto checkStore = [&] {
+        auto store = RvTest::openStore();
+        for (const QString& g : qAsConst(changed)) {
+            const auto e = edits.value(g);
+            if (store->value(e.first).toString() != e.second.toString())
+                return false;
+        }
+        return true;
+    };
+    const auto inSlot = [&] {
+        if (checkStore())
+            ++checkedInSlot;
+    };
+    const QMetaObject::Connection connections[] = {
+        connect(&m, &KsSettingsManager::sigGeneralSettingsChanged, this, inSlot),
+        connect(&m, &KsSettingsManager::sigI18nSettingsChanged, this, inSlot),
+        connect(&m, &KsSettingsManager::sigPageSettingsChanged, this, inSlot),
+        connect(&m, &KsSettingsManager::sigZevSettingsChanged, this, inSlot),
+        connect(&m, &KsSettingsManager::sigUiSettingsChanged, this, inSlot)};
+    m.setSettings(general, i18n, page, zev, ui);
+    for (const auto& c : connections)
+        disconnect(c);
+
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(spies[size_t(i)]->count(), changed.contains(signalOf.at(i).first) ? 1 : 0);
+    QCOMPARE(checkedInSlot, changed.size());
+    QVERIFY(checkStore());
+    // The document defaults follow the regional group.
+    QCOMPARE(KsDocument::isSpellCheckOn(), !changed.contains(QLatin1String("i18n")));
+}
+
+void tst_kssettingsmanager::storedKeysAndStoreLocation()
+{
+    QCOMPARE(KsSettingsManager::getStoreFileName(), RvTest::storeFile());
+    QCOMPARE(KsSettingsManager::getStoreRoot(), QStringLiteral("version_4/settings"));
+    {
+        QSettings raw(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane"));
+        raw.setValue(QStringLiteral("version_4/settings/general/grid/dx"), 12);
+        raw.setValue(QStringLiteral("version_4/settings/ui/nof_recent_file"), 3);
+        raw.setValue(QStringLiteral("version_3/settings/general/grid/dy"), 5);
+        // The organisation's file is read as a fallback, but is not the store.
+        QSettings organisation(QStringLiteral("Corvanta"));
+        organisation.setValue(QStringLiteral("version_4/settings/general/grid/dy"), 7);
+    }
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getStoredKeys(),
+             (QStringList{QStringLiteral("general/grid/dx"), QStringLiteral("ui/nof_recent_file")}));
+    m.setZevSettings(m.getZevSettings());
+    const QStringList written = m.getStoredKeys();
+    QVERIFY(written.contains(QStringLiteral("zev/selection_property/tool_selection_mode")));
+    QVERIFY(written.contains(QStringLiteral("general/grid/dy")));
+    QVERIFY(written.contains(QStringLiteral("ui/nof_recent_file")));
+    QFile::remove(QFileInfo(RvTest::storeFile()).dir().filePath(QStringLiteral("../Corvanta.conf")));
 }
 
 RV_TEST_MAIN(tst_kssettingsmanager)

@@ -1,6 +1,7 @@
 #include "GeneralPage.h"
 
 #include <KsSettingsManager.h>
+#include <SettingsDescriptions.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,11 @@ QSpinBox* spinBox(const char* objectName, int minimum, int maximum, QWidget* par
     box->setObjectName(QLatin1String(objectName));
     box->setRange(minimum, maximum);
     return box;
+}
+
+QString capitalised(const QString& text)
+{
+    return text.left(1).toUpper() + text.mid(1);
 }
 
 QDoubleSpinBox* doubleSpinBox(const char* objectName, double minimum, double maximum,
@@ -55,9 +61,26 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
     m_effectiveDpi->setObjectName(QStringLiteral("effectiveDpi"));
     m_gridActive->setObjectName(QStringLiteral("gridActive"));
     m_gridVisible->setObjectName(QStringLiteral("gridVisible"));
-    m_dpiType->addItem(tr("Standard (72 dpi)"), int(KsScreenDpi::Standard));
-    m_dpiType->addItem(tr("The screen's"), int(KsScreenDpi::System));
-    m_dpiType->addItem(tr("My own"), int(KsScreenDpi::User));
+    // The values' names and the fields' meanings are those folivane-settings
+    // describes the keys with.
+    for (const SettingsDescriptions::Choice& c :
+         SettingsDescriptions::choices(QStringLiteral("general/state_dpi")))
+        m_dpiType->addItem(capitalised(c.name), c.value.toInt());
+    const struct {
+        QWidget* widget;
+        const char* key;
+    } described[] = {{m_dpiType, "general/state_dpi"},
+                     {m_userDpiWidth, "general/user_dpi"},
+                     {m_userDpiHeight, "general/user_dpi"},
+                     {m_gridActive, "general/grid/on"},
+                     {m_gridVisible, "general/grid/visible"},
+                     {m_gridDx, "general/grid/dx"},
+                     {m_gridDy, "general/grid/dy"},
+                     {m_scheme, "general/color_scheme"},
+                     {m_imageDpi, "general/zev_image/dpi"},
+                     {m_jpgQuality, "general/zev_image/jpg_quality"}};
+    for (const auto& d : described)
+        d.widget->setToolTip(SettingsDescriptions::meaning(QLatin1String(d.key)) + QLatin1Char('.'));
     m_userDpiWidth->setSuffix(tr(" dpi"));
     m_userDpiHeight->setSuffix(tr(" dpi"));
     m_gridDx->setSuffix(tr(" pt"));
@@ -113,6 +136,7 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_gridVisible, &QCheckBox::toggled, this, &GeneralPage::updateGridVisible);
     connect(m_gridDx, valueChanged, this, &GeneralPage::updateGridSpacing);
     connect(m_gridDy, valueChanged, this, &GeneralPage::updateGridSpacing);
+    connect(m_scheme, valueChanged, this, &GeneralPage::showSchemeName);
     connect(m_scheme, valueChanged, this, &GeneralPage::updateScheme);
     connect(m_imageDpi, valueChanged, this, &GeneralPage::updateZevImage);
     connect(m_jpgQuality, doubleChanged, this, &GeneralPage::updateZevImage);
@@ -148,6 +172,7 @@ void GeneralPage::load()
     m_gridDy->setValue(grid.getDy());
 
     m_scheme->setValue(m_settings.getScheme().getType());
+    showSchemeName();
     m_imageDpi->setValue(m_settings.getZevImage().getDpi());
     m_jpgQuality->setValue(m_settings.getZevImage().getJpgQuality());
 }
@@ -202,6 +227,15 @@ void GeneralPage::updateScheme()
         return;
     m_settings.setScheme(KsScheme(KsScheme::Type(m_scheme->value())));
     Q_EMIT edited();
+}
+
+void GeneralPage::showSchemeName()
+{
+    // A named scheme shows its name; the others are the application's own.
+    const QString name = SettingsDescriptions::choiceName(QStringLiteral("general/color_scheme"),
+                                                          QString::number(m_scheme->value()));
+    m_scheme->setSuffix(name.isEmpty() ? tr(" (the application's own)")
+                                       : QStringLiteral(" (%1)").arg(name));
 }
 
 void GeneralPage::updateZevImage()

@@ -31,6 +31,7 @@ private:
     void updateGridActive();
     void updateGridVisible();
     void updateGridSpacing();
+    void showSchemeName();
     void updateScheme();
     void updateZevImage();
     void showScreenDpi();

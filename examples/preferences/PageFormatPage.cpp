@@ -1,5 +1,7 @@
 #include "PageFormatPage.h"
 
+#include <SettingsDescriptions.h>
+
 #include <KsSettingsManager.h>
 
 #include <QCheckBox>
@@ -72,8 +74,10 @@ PageFormatPage::PageFormatPage(KsSettingsManager& manager, QWidget* parent)
     m_pageSize->setObjectName(QStringLiteral("pageSize"));
     m_header->setObjectName(QStringLiteral("header"));
     m_footer->setObjectName(QStringLiteral("footer"));
-    m_orientation->addItem(tr("Portrait"), int(KsOrientation::Portrait));
-    m_orientation->addItem(tr("Landscape"), int(KsOrientation::Landscape));
+    // Named as folivane-settings names the stored values.
+    for (const SettingsDescriptions::Choice& c :
+         SettingsDescriptions::choices(QStringLiteral("page/orientation")))
+        m_orientation->addItem(c.name.left(1).toUpper() + c.name.mid(1), c.value.toInt());
 
     auto* paper = new QGroupBox(tr("Paper"), this);
     auto* paperForm = new QFormLayout(paper);

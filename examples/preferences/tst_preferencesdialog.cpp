@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <SettingsDescriptions.h>
+
 #include <memory>
 #include <vector>
 
@@ -154,6 +156,7 @@ private Q_SLOTS:
     void cancelDropsTheEdits();
     void launchPreviewUsesTheConfiguredRange();
     void everyStoredControlHasALabelledBox();
+    void valuesAreNamed();
     void screenshots();
 
 private:
@@ -425,6 +428,31 @@ void TstPreferencesDialog::everyStoredControlHasALabelledBox()
         // A box without a label of its own would show the bare name.
         QVERIFY2(!check->text().isEmpty() && check->text() != name, qPrintable(name));
     }
+}
+
+// The dialog names stored numbers as folivane-settings describes them.
+void TstPreferencesDialog::valuesAreNamed()
+{
+    auto* scheme = m_first->findChild<QSpinBox*>(QStringLiteral("scheme"));
+    QVERIFY(scheme);
+    QCOMPARE(scheme->text(), QStringLiteral("0 (standard)"));
+    QVERIFY(enter(m_first.get(), QStringLiteral("scheme"), -7));
+    QCOMPARE(scheme->text(), QStringLiteral("-7 (the application's own)"));
+    const struct {
+        const char* field;
+        const char* key;
+    } combos[] = {{"dpiType", "general/state_dpi"}, {"orientation", "page/orientation"}};
+    for (const auto& c : combos) {
+        auto* combo = m_first->findChild<QComboBox*>(QLatin1String(c.field));
+        QVERIFY(combo);
+        const auto choices = SettingsDescriptions::choices(QLatin1String(c.key));
+        QCOMPARE(combo->count(), choices.size());
+        for (int i = 0; i < combo->count(); ++i) {
+            QCOMPARE(combo->itemData(i).toString(), choices.at(i).value);
+            QCOMPARE(combo->itemText(i).toLower(), choices.at(i).name.toLower());
+        }
+    }
+    QVERIFY(!scheme->toolTip().isEmpty());
 }
 
 void TstPreferencesDialog::screenshots()

@@ -181,11 +181,6 @@ KsSettingsManager::~KsSettingsManager()
     m_replacedSpellCheckers.clear();
 }
 
-QString KsSettingsManager::storeRoot()
-{
-    return QStringLiteral("version_%1/settings").arg(KsDocument::getCurrentVersion().getMajor());
-}
-
 QHash<QString, QVariant> KsSettingsManager::groupValues() const
 {
     // Every group writes, in this order, into memory; the store session saves
@@ -205,7 +200,7 @@ void KsSettingsManager::read()
 {
     KsSettings* const order[] = {&m_generalSettings, &m_i18nSettings, &m_zevSettings,
                                  &m_pageSettings, &m_uiSettings};
-    m_store->read(storeRoot(), [&order](QSettings& s) {
+    m_store->read(getStoreRoot(), [&order](QSettings& s) {
         for (KsSettings* group : order)
             group->read(s);
     });
@@ -215,7 +210,7 @@ void KsSettingsManager::read()
 
 void KsSettingsManager::write() const
 {
-    m_store->save(storeRoot(), groupValues());
+    m_store->save(getStoreRoot(), groupValues());
     if (m_store->lastWriteStatus() == QSettings::NoError) {
         m_lastFileDirPending = false;
         m_defaultFontPending = false;
@@ -341,7 +336,7 @@ void KsSettingsManager::followStore()
     KsZevSettings zev(m_zevSettings);
     KsUiSettings ui(m_uiSettings);
     KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
-    fresh.read(storeRoot(), [&order](QSettings& s) {
+    fresh.read(getStoreRoot(), [&order](QSettings& s) {
         for (KsSettings* group : order)
             group->read(s);
     });
@@ -483,4 +478,28 @@ QSettings::Status KsSettingsManager::getLastReadStatus() const
 QSettings::Status KsSettingsManager::getLastWriteStatus() const
 {
     return m_store->lastWriteStatus();
+}
+
+// For tools that work on the whole store.
+
+void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                                    const KsPageSettings& page, const KsZevSettings& zev,
+                                    const KsUiSettings& ui)
+{
+    replaceGroups(general, i18n, page, zev, ui);
+}
+
+QStringList KsSettingsManager::getStoredKeys() const
+{
+    return m_store->storedKeys();
+}
+
+QString KsSettingsManager::getStoreFileName()
+{
+    return KsStoreLocation(kOrganisation, application()).fileName();
+}
+
+QString KsSettingsManager::getStoreRoot()
+{
+    return QStringLiteral("version_%1/settings").arg(KsDocument::getCurrentVersion().getMajor());
 }

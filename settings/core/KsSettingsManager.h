@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -132,6 +133,25 @@ public:
         in the store, or the store cannot be read. */
     bool migrateFrom(int major);
 
+    // For tools that work on the whole store (folivane-settings).
+
+    /*! Replaces all five groups with one write of the store and one push of
+        the document defaults, then emits the signal of each group whose stored
+        values changed (general, i18n, page, zev, ui in this order). The store
+        is replaced as one file: a failed write (getLastWriteStatus()) leaves it
+        as it was and the new values in memory. */
+    void setSettings(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                     const KsPageSettings& page, const KsZevSettings& zev,
+                     const KsUiSettings& ui);
+    /*! The keys below the settings root ("general/grid/dx") that the store held
+        at the last read or write, sorted; without the fallback files' keys. A
+        key the store held in a damaged form that could not be read is absent. */
+    QStringList getStoredKeys() const;
+    /*! The file of the per-user store, whether it exists or not. */
+    static QString getStoreFileName();
+    /*! The group the settings live in within the store, "version_N/settings". */
+    static QString getStoreRoot();
+
 Q_SIGNALS:
     /*! Emitted after setI18nSettings() has written the store and pushed the defaults. */
     void sigI18nSettingsChanged();
@@ -152,8 +172,6 @@ private:
     void read();
     void write() const;
     void setStatic() const;
-    // "version_N/settings", N the document library's major version.
-    static QString storeRoot();
     // What the five groups write, by key below the root.
     QHash<QString, QVariant> groupValues() const;
     // Reads a store another writer saved and takes over what changed.

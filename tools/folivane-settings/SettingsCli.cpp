@@ -3,12 +3,13 @@
 #include "SettingsGroupAccess.h"
 #include "ValueCodec.h"
 
+#include <SettingsDescriptions.h>
+
 #include <CvLanguage.h>
 #include <KsDocument.h>
 #include <KsGeneralSettings.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
-#include <KsStoreEncoding.h>
 
 #include <hunspell/hunspell.hxx>
 
@@ -20,31 +21,224 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QSettings>
+#include <QSet>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char* const kTool = "folivane-settings";
-
-QString organisation()
-{
-    return QStringLiteral("Corvanta");
-}
 
 QString application()
 {
     return QString::fromLatin1(KsGeneralSettingsData::s_program_name);
 }
 
-QString settingsRoot()
-{
-    return QStringLiteral("version_%1/settings").arg(KsDocument::getCurrentVersion().getMajor());
-}
-
 QString groupOf(const QString& key)
 {
     return key.section(QLatin1Char('/'), 0, 0);
+}
+
+const QStringList& groupNames()
+{
+    static const QStringList names{QStringLiteral("general"), QStringLiteral("i18n"),
+                                   QStringLiteral("page"), QStringLiteral("ui"),
+                                   QStringLiteral("zev")};
+    return names;
+}
+
+// One command: how it is called, one line for the overview, and the rest of
+// its own help.
+struct Command {
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    const char* details;
+};
+
+const Command kCommands[] = {
+    {"show", "show [GROUP]",
+     "every setting (of one group: general, i18n, page, ui, zev)",
+     "Prints KEY = VALUE for every setting, or for those of GROUP. A value the\n"
+     "store does not hold is marked [default]; one read from an older key that the\n"
+     "store still holds is marked [from OLD_KEY]. With --json: an array of objects\n"
+     "with key, value, type and stored (and legacy_key where it applies).\n"},
+    {"get", "get KEY", "one setting, KEY as show prints it",
+     "Prints the value of KEY. With --json: an object with key, value, type and\n"
+     "stored.\n"},
+    {"describe", "describe [GROUP|KEY]", "what a setting means, its type, unit, default and values",
+     "Prints, for KEY or every key of GROUP (of all groups without an argument):\n"
+     "one line of meaning, the type and unit of measure, the default, the current\n"
+     "value and whether the store holds it, and the named values of enumerated\n"
+     "keys (as stored). With --json: an array of objects.\n"},
+    {"set", "set KEY VALUE [KEY VALUE]...", "change settings, several pairs together",
+     "Changes the settings in one save of the store; either every pair is taken\n"
+     "or none. Several pairs are needed where values only make sense together\n"
+     "(swapping the decimal point and the thousands separator) and for the keys of\n"
+     "custom values (i18n/unit/name together with i18n/unit/type 10000). A value\n"
+     "that the group would change is refused. A change that changes another\n"
+     "setting as well (a smaller ui/nof_max_recent_file shortens ui/recent_file)\n"
+     "names it on standard error.\n"},
+    {"reset", "reset [GROUP|KEY]", "back to the defaults (everything without an argument)",
+     "Sets KEY, every key of GROUP, or every setting to its default, in one save\n"
+     "of the store.\n"},
+    {"export", "export [FILE|-]", "all settings as JSON (to standard output without FILE or with -)",
+     "Writes every setting as JSON: {\"application\": ..., \"version\": N,\n"
+     "\"settings\": {KEY: VALUE, ...}}. A FILE is replaced only once it is complete.\n"},
+    {"import", "import [--any-version] FILE|-", "settings from such a JSON file (- for standard input)",
+     "Reads a file as export writes it and applies every entry in one save of the\n"
+     "store; nothing changes if any entry is wrong. Keys the file leaves out keep\n"
+     "their values. The input must be a regular file or a pipe of at most 64 MiB.\n"
+     "A file of another program (\"application\") is refused, and so is one of\n"
+     "another major version (\"version\") unless --any-version is given: the\n"
+     "settings of another major version are not migrated, and --any-version takes\n"
+     "over the keys that exist under the same names here.\n"},
+    {"dictionaries", "dictionaries", "the spell-check dictionaries and whether they are loaded",
+     "Lists the language types 0 to 8 with their locale, name, whether a checker\n"
+     "is loaded and the files it is loaded from. With --json: an array of objects.\n"},
+    {"spell", "spell LANGUAGE WORD...", "check words (LANGUAGE: 0-8, a locale such as de_DE, or a name)",
+     "Checks each WORD with the dictionary of LANGUAGE and prints whether it is\n"
+     "correct, with suggestions for a misspelt one.\n"},
+    {"launch", "launch", "a port and the arguments for starting the simulation program",
+     "Draws a port from the configured range and prints it with the simulation\n"
+     "program, the host address and the arguments to start it with. With --json:\n"
+     "an object.\n"},
+    {"where", "where", "the file of the store",
+     "Prints the file of the store (with --store, the one below DIR).\n"},
+};
+
+const Command* findCommand(const QString& name)
+{
+    for (const Command& c : kCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+QStringList commandNames()
+{
+    QStringList names;
+    for (const Command& c : kCommands)
+        names.append(QLatin1String(c.name));
+    return names;
+}
+
+const char* const kExitCodes =
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  the store could not be read or saved (the message names the file and the\n"
+    "     reason), or a file or dictionary could not be used\n"
+    "  2  usage error: unknown command, option, group or key, or a missing argument\n"
+    "  3  a value that does not parse or that the group refuses, or an import file\n"
+    "     that is not an export of this program's settings\n"
+    "On any error the store is left as it was.\n";
+
+// The edit distance of two short texts, for "did you mean".
+int distance(const QString& a, const QString& b)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        row[size_t(j)] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1,
+                                       diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[size_t(b.size())];
+}
+
+bool canWrite(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+bool canRead(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+}
+
+// The copies of a damaged store that the library kept beside it.
+QStringList keptCopies(const QString& storeFile)
+{
+    const QFileInfo info(storeFile);
+    return info.dir().entryList({info.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files,
+                                QDir::Name);
+}
+
+// Why the store could not be saved, as far as the file system tells.
+QString saveFailure(const QString& storeFile)
+{
+    const QFileInfo info(storeFile);
+    if (info.isDir())
+        return QStringLiteral("it is a folder, not a file");
+    QDir folder = info.dir();
+    if (!folder.exists()) {
+        while (!folder.exists() && !folder.isRoot())
+            folder.setPath(QFileInfo(folder.absolutePath()).path());
+        return canWrite(folder.absolutePath())
+                   ? QStringLiteral("its folder could not be created")
+                   : QStringLiteral("its folder cannot be created in the read-only folder '%1'")
+                         .arg(QDir::toNativeSeparators(folder.absolutePath()));
+    }
+    if (!canWrite(folder.absolutePath()))
+        return QStringLiteral("its folder '%1' is read-only")
+            .arg(QDir::toNativeSeparators(folder.absolutePath()));
+    if (info.exists() && !canWrite(storeFile))
+        return QStringLiteral("the file is read-only");
+    // Try to write as much as the save needed beside it; the error is the save's.
+    QTemporaryFile probe(folder.filePath(QStringLiteral(".folivane-settings-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray block(64 * 1024, '\n');
+    for (qint64 left = info.size() + block.size(); left > 0; left -= block.size()) {
+        if (probe.write(block) != block.size() || !probe.flush())
+            return QStringLiteral("%1 (is the disk full?)").arg(probe.errorString());
+    }
+    return QStringLiteral("the file could not be written");
+}
+
+// Reads at most SettingsCli::kMaxImportBytes from a regular file or a pipe.
+bool readImport(const QString& name, QByteArray* data, QString* error)
+{
+    QFile file;
+    const bool fromStdin = name == QLatin1String("-");
+    struct stat st;
+    const int rc = fromStdin ? ::fstat(STDIN_FILENO, &st)
+                             : ::stat(QFile::encodeName(name).constData(), &st);
+    if (rc != 0) {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        *error = QStringLiteral("not a regular file or a pipe");
+        return false;
+    }
+    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly)
+                                  : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        *error = file.errorString();
+        return false;
+    }
+    *data = file.read(SettingsCli::kMaxImportBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    if (data->size() > SettingsCli::kMaxImportBytes) {
+        *error = QStringLiteral("larger than %1 MiB").arg(SettingsCli::kMaxImportBytes >> 20);
+        return false;
+    }
+    return true;
 }
 
 QString dictionaryLocale(int type)
@@ -114,38 +308,54 @@ SettingsCli::~SettingsCli()
 
 QString SettingsCli::helpText()
 {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "Usage: folivane-settings [--store DIR] [--json] COMMAND [ARGUMENTS]\n"
+        "       folivane-settings COMMAND --help   (or: folivane-settings help COMMAND)\n"
         "\n"
         "Shows and changes the preferences of Corvanta-Folivane.\n"
         "\n"
-        "Commands:\n"
-        "  show [GROUP]            every setting (of one group: general, i18n, page, ui, zev)\n"
-        "                          as KEY = VALUE; [default] marks values not in the store\n"
-        "  get KEY                 one setting, KEY as show prints it\n"
-        "  set KEY VALUE...        change settings (several KEY VALUE pairs are applied together)\n"
-        "  reset [GROUP|KEY]       back to the defaults (everything without an argument)\n"
-        "  export [FILE]           all settings as JSON (to standard output without FILE)\n"
-        "  import FILE             settings from such a JSON file; nothing changes if any\n"
-        "                          entry is wrong\n"
-        "  dictionaries            the spell-check dictionaries and whether they are loaded\n"
-        "  spell LANGUAGE WORD...  check words (LANGUAGE: 0-8, a locale such as de_DE, or a name)\n"
-        "  launch                  a port and the arguments for starting the simulation program\n"
-        "  where                   the file of the store\n"
+        "Commands:\n");
+    for (const Command& c : kCommands) {
+        text += QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(c.synopsis).leftJustified(30),
+                                                QLatin1String(c.summary));
+    }
+    text += QStringLiteral(
         "\n"
         "Options:\n"
         "  --store DIR             use the store below DIR instead of the user's own\n"
-        "  --json                  machine-readable output for show, get, dictionaries, launch\n"
-        "  --help                  this text\n"
+        "                          (DIR/Corvanta/Corvanta-Folivane.conf)\n"
+        "  --json                  machine-readable output for show, get, describe,\n"
+        "                          dictionaries and launch\n"
+        "  --help                  this text; after a command, that command's help\n"
         "  --version               the program's version\n"
         "\n"
-        "Values: integers (40), numbers (2.5), true/false, sizes (800x850), colours\n"
-        "(#c0c0c0), texts, lists as JSON arrays ([\"a\",\"b\"]), fonts in Qt's string form,\n"
-        "bytes as base64, single characters.\n"
+        "Keys are the paths show prints (general/grid/dx); describe KEY tells what\n"
+        "one means, and an unknown command, group or key is answered with the\n"
+        "nearest known one (did you mean ...?).\n"
         "\n"
-        "Exit codes: 0 done, 1 a file or dictionary could not be used, 2 usage error\n"
-        "(unknown command, group or key, missing argument), 3 bad value. On any error the\n"
-        "store is left as it was.\n");
+        "Values: integers (40), numbers (2.5), true/false, sizes (800x850), colours\n"
+        "(#c0c0c0), texts, lists as JSON arrays ([\"a\",\"b\"]), fonts in Qt's string\n"
+        "form (Sans,10,-1,5,50,0,0,0,0,0), bytes as base64, single characters.\n"
+        "\n"
+        "The store is written only by set, reset and import, and by any command that\n"
+        "finds it damaged: the library then keeps the damaged file as\n"
+        "<store>.corrupt-<time> and writes the readable lines back (of every major\n"
+        "version's groups, as Qt reads the whole file); the tool says so on standard\n"
+        "error.\n"
+        "\n");
+    text += QLatin1String(kExitCodes);
+    return text;
+}
+
+QString SettingsCli::commandHelp(const QString& command)
+{
+    const Command* c = findCommand(command);
+    if (!c)
+        return QString();
+    return QStringLiteral("Usage: folivane-settings [--store DIR] [--json] %1\n\n%2.\n\n%3\n%4")
+        .arg(QLatin1String(c->synopsis), QString::fromLatin1(c->summary).left(1).toUpper()
+                                             + QString::fromLatin1(c->summary).mid(1),
+             QLatin1String(c->details), QLatin1String(kExitCodes));
 }
 
 int SettingsCli::usage(const QString& message)
@@ -162,10 +372,66 @@ int SettingsCli::fail(ExitCode code, const QString& message)
 
 KsSettingsManager& SettingsCli::manager()
 {
+    // Creating the manager mends a damaged store; openStore() tells of it.
+    if (m_groups.empty())
+        m_keptBefore = keptCopies(KsSettingsManager::getStoreFileName());
     KsSettingsManager& m = KsSettingsManager::createInstance();
     if (m_groups.empty())
         m_groups = SettingsGroupAccess::all(m);
     return m;
+}
+
+int SettingsCli::openStore()
+{
+    const QString file = KsSettingsManager::getStoreFileName();
+    const QString shown = QDir::toNativeSeparators(file);
+    const KsSettingsManager& m = manager();
+    switch (m.getLastReadStatus()) {
+    case QSettings::NoError:
+        return Ok;
+    case QSettings::AccessError: {
+        // The library reads neither what is not a regular file nor a store too
+        // large to read whole.
+        const QFileInfo info(file);
+        QString reason;
+        if (info.exists() && !info.isFile())
+            reason = QStringLiteral("it is not a file");
+        else if (info.size() > qint64(512) * 1024 * 1024)
+            reason = QStringLiteral("it is larger than 512 MiB");
+        else
+            reason = canRead(file) ? QStringLiteral("access denied") : QStringLiteral("permission denied");
+        return fail(Failure, QStringLiteral("cannot read the store '%1': %2").arg(shown, reason));
+    }
+    case QSettings::FormatError:
+        break;
+    }
+    QStringList kept = keptCopies(file);
+    for (const QString& old : qAsConst(m_keptBefore))
+        kept.removeAll(old);
+    if (!kept.isEmpty()) {
+        m_err << kTool << ": the store '" << shown
+              << "' was damaged and has been rewritten with its readable lines (of every "
+                 "version's groups); the damaged file was kept as '"
+              << QDir::toNativeSeparators(QFileInfo(file).dir().filePath(kept.last())) << "'\n";
+        m_err.flush();
+        return Ok;
+    }
+    if (QFileInfo(file).exists() && !QFileInfo(file).isFile())
+        return fail(Failure, QStringLiteral("cannot read the store '%1': it is not a file").arg(shown));
+    return fail(Failure, QStringLiteral("cannot read the store '%1': it is damaged and could not "
+                                        "be mended (a copy could not be kept beside it)")
+                             .arg(shown));
+}
+
+int SettingsCli::checkSaved()
+{
+    if (manager().getLastWriteStatus() == QSettings::NoError)
+        return Ok;
+    // The next write would fail alike; leave the store as it is.
+    m_changed = false;
+    const QString file = KsSettingsManager::getStoreFileName();
+    return fail(Failure, QStringLiteral("could not save the store '%1': %2; nothing was changed")
+                             .arg(QDir::toNativeSeparators(file), saveFailure(file)));
 }
 
 SettingsGroupAccess* SettingsCli::group(const QString& name) const
@@ -179,14 +445,62 @@ SettingsGroupAccess* SettingsCli::group(const QString& name) const
 
 bool SettingsCli::isStored(const QString& key) const
 {
-    QSettings store(organisation(), application());
-    KsStoreEncoding::apply(store);
-    return store.contains(settingsRoot() + QLatin1Char('/') + key);
+    if (!m_storedKeysKnown) {
+        m_storedKeys = KsSettingsManager::i().getStoredKeys();
+        m_storedKeysKnown = true;
+    }
+    return std::binary_search(m_storedKeys.cbegin(), m_storedKeys.cend(), key);
+}
+
+QString SettingsCli::origin(const QString& key) const
+{
+    if (isStored(key))
+        return QString();
+    const QString legacy = SettingsDescriptions::legacyKey(key);
+    if (!legacy.isEmpty() && isStored(legacy))
+        return QStringLiteral("[from %1]").arg(legacy);
+    return QStringLiteral("[default]");
+}
+
+QStringList SettingsCli::knownKeys() const
+{
+    QSet<QString> keys;
+    for (const auto& g : m_groups) {
+        for (const auto& group : {g->copyCurrent(), g->makeWithEveryKey()}) {
+            const QVariantMap values = KsSettingsSnapshot::take(*group);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                keys.insert(it.key());
+        }
+    }
+    QStringList list = keys.values();
+    list.sort();
+    return list;
+}
+
+QString SettingsCli::suggestion(const QString& wrong, const QStringList& candidates)
+{
+    QString best;
+    int bestDistance = std::max(2, int(wrong.size()) / 3) + 1;
+    for (const QString& c : candidates) {
+        const int d = distance(wrong, c);
+        if (d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best.isEmpty() ? QString() : QStringLiteral("; did you mean '%1'?").arg(best);
+}
+
+int SettingsCli::unknownKey(const QString& key, const QString& prefix)
+{
+    return usage((prefix.isEmpty() ? m_source : prefix)
+                 + QStringLiteral("unknown key '%1'%2").arg(key, suggestion(key, knownKeys())));
 }
 
 int SettingsCli::run(const QStringList& arguments)
 {
     QStringList args;
+    bool help = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a == QLatin1String("--json")) {
@@ -203,9 +517,8 @@ int SettingsCli::run(const QStringList& arguments)
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            m_out << helpText();
-            return Ok;
-        } else if (a == QLatin1String("--version")) {
+            help = true;
+        } else if (a == QLatin1String("--version") && args.isEmpty()) {
             return runVersion();
         } else if (a == QLatin1String("--")) {
             args += arguments.mid(i + 1);
@@ -215,6 +528,22 @@ int SettingsCli::run(const QStringList& arguments)
         } else {
             args.append(a);
         }
+    }
+    if (!args.isEmpty() && args.first() == QLatin1String("help")) {
+        args.removeFirst();
+        help = true;
+    }
+    if (help) {
+        if (args.isEmpty()) {
+            m_out << helpText();
+            return Ok;
+        }
+        const QString text = commandHelp(args.first());
+        if (text.isEmpty())
+            return usage(QStringLiteral("unknown command '%1'%2")
+                             .arg(args.first(), suggestion(args.first(), commandNames())));
+        m_out << text;
+        return Ok;
     }
     if (args.isEmpty())
         return usage(QStringLiteral("no command given"));
@@ -226,6 +555,8 @@ int SettingsCli::run(const QStringList& arguments)
         return runShow(args);
     if (command == QLatin1String("get"))
         return runGet(args);
+    if (command == QLatin1String("describe"))
+        return runDescribe(args);
     if (command == QLatin1String("set"))
         return runSet(args);
     if (command == QLatin1String("reset"))
@@ -241,12 +572,12 @@ int SettingsCli::run(const QStringList& arguments)
         return runSpell(args);
     if (command == QLatin1String("launch"))
         return args.isEmpty() ? runLaunch() : usage(QStringLiteral("launch takes no arguments"));
-    return usage(QStringLiteral("unknown command '%1'").arg(command));
+    return usage(QStringLiteral("unknown command '%1'%2").arg(command, suggestion(command, commandNames())));
 }
 
 int SettingsCli::runWhere()
 {
-    m_out << QSettings(organisation(), application()).fileName() << '\n';
+    m_out << QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()) << '\n';
     return Ok;
 }
 
@@ -265,25 +596,29 @@ int SettingsCli::runShow(const QStringList& args)
 {
     if (args.size() > 1)
         return usage(QStringLiteral("show takes at most one group"));
-    manager();
-    if (!args.isEmpty() && !group(args.first()))
-        return usage(QStringLiteral("unknown group '%1' (groups: general, i18n, page, ui, zev)")
-                         .arg(args.first()));
+    if (!args.isEmpty() && !groupNames().contains(args.first()))
+        return usage(QStringLiteral("unknown group '%1'%2 (groups: general, i18n, page, ui, zev)")
+                         .arg(args.first(), suggestion(args.first(), groupNames())));
+    if (const int rc = openStore())
+        return rc;
     QJsonArray list;
     for (const auto& g : m_groups) {
         if (!args.isEmpty() && g->name() != args.first())
             continue;
         const QVariantMap values = KsSettingsSnapshot::take(*g->copyCurrent());
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            const bool stored = isStored(it.key());
+            const QString mark = origin(it.key());
             if (m_json) {
-                list.append(QJsonObject{{QStringLiteral("key"), it.key()},
-                                        {QStringLiteral("value"), ValueCodec::toJson(it.value())},
-                                        {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())},
-                                        {QStringLiteral("stored"), stored}});
+                QJsonObject o{{QStringLiteral("key"), it.key()},
+                              {QStringLiteral("value"), ValueCodec::toJson(it.value())},
+                              {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())},
+                              {QStringLiteral("stored"), mark.isEmpty()}};
+                if (mark.startsWith(QLatin1String("[from ")))
+                    o.insert(QStringLiteral("legacy_key"), SettingsDescriptions::legacyKey(it.key()));
+                list.append(o);
             } else {
                 m_out << it.key() << " = " << ValueCodec::toText(it.value())
-                      << (stored ? "" : "  [default]") << '\n';
+                      << (mark.isEmpty() ? QString() : QStringLiteral("  ") + mark) << '\n';
             }
         }
     }
@@ -297,23 +632,102 @@ int SettingsCli::runGet(const QStringList& args)
     if (args.size() != 1)
         return usage(QStringLiteral("get needs exactly one KEY"));
     const QString& key = args.first();
-    manager();
+    if (const int rc = openStore())
+        return rc;
     SettingsGroupAccess* g = group(groupOf(key));
-    if (!g)
-        return usage(QStringLiteral("unknown key '%1'").arg(key));
-    const QVariantMap values = KsSettingsSnapshot::take(*g->copyCurrent());
+    const QVariantMap values = g ? KsSettingsSnapshot::take(*g->copyCurrent()) : QVariantMap();
     if (!values.contains(key))
-        return usage(QStringLiteral("unknown key '%1'").arg(key));
+        return unknownKey(key);
     const QVariant value = values.value(key);
     if (m_json) {
-        m_out << QJsonDocument(QJsonObject{{QStringLiteral("key"), key},
-                                           {QStringLiteral("value"), ValueCodec::toJson(value)},
-                                           {QStringLiteral("type"), ValueCodec::kindName(value.userType())},
-                                           {QStringLiteral("stored"), isStored(key)}})
-                     .toJson(QJsonDocument::Indented);
+        QJsonObject o{{QStringLiteral("key"), key},
+                      {QStringLiteral("value"), ValueCodec::toJson(value)},
+                      {QStringLiteral("type"), ValueCodec::kindName(value.userType())},
+                      {QStringLiteral("stored"), isStored(key)}};
+        if (origin(key).startsWith(QLatin1String("[from ")))
+            o.insert(QStringLiteral("legacy_key"), SettingsDescriptions::legacyKey(key));
+        m_out << QJsonDocument(o).toJson(QJsonDocument::Indented);
     } else {
         m_out << ValueCodec::toText(value) << '\n';
     }
+    return Ok;
+}
+
+int SettingsCli::runDescribe(const QStringList& args)
+{
+    if (args.size() > 1)
+        return usage(QStringLiteral("describe takes at most one GROUP or KEY"));
+    if (const int rc = openStore())
+        return rc;
+    const QString what = args.isEmpty() ? QString() : args.first();
+    QStringList keys;
+    for (const QString& key : knownKeys()) {
+        if (what.isEmpty() || key == what || (groupOf(key) == what && !what.contains(QLatin1Char('/'))))
+            keys.append(key);
+    }
+    if (keys.isEmpty()) {
+        if (!what.contains(QLatin1Char('/')))
+            return usage(QStringLiteral("unknown group or key '%1'%2")
+                             .arg(what, suggestion(what, groupNames() + knownKeys())));
+        return unknownKey(what);
+    }
+    QJsonArray list;
+    for (const QString& key : qAsConst(keys)) {
+        const SettingsGroupAccess* g = group(groupOf(key));
+        const QVariantMap current = KsSettingsSnapshot::take(*g->copyCurrent());
+        const QVariantMap defaults = KsSettingsSnapshot::take(*g->makeDefaults());
+        const QVariant type = KsSettingsSnapshot::take(*g->makeWithEveryKey()).value(key);
+        const QString unit = SettingsDescriptions::unit(key);
+        const auto choices = SettingsDescriptions::choices(key);
+        const auto named = [&key](const QVariant& v) {
+            const QString text = ValueCodec::toText(v);
+            const QString name = SettingsDescriptions::choiceName(key, text);
+            return name.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, name);
+        };
+        if (m_json) {
+            QJsonObject o{{QStringLiteral("key"), key},
+                          {QStringLiteral("meaning"), SettingsDescriptions::meaning(key)},
+                          {QStringLiteral("type"), ValueCodec::kindName(type.userType())},
+                          {QStringLiteral("in_use"), current.contains(key)}};
+            if (!unit.isEmpty())
+                o.insert(QStringLiteral("unit"), unit);
+            if (defaults.contains(key))
+                o.insert(QStringLiteral("default"), ValueCodec::toJson(defaults.value(key)));
+            if (current.contains(key)) {
+                o.insert(QStringLiteral("value"), ValueCodec::toJson(current.value(key)));
+                o.insert(QStringLiteral("stored"), isStored(key));
+            }
+            QJsonArray values;
+            for (const auto& c : choices)
+                values.append(QJsonObject{{QStringLiteral("value"), c.value}, {QStringLiteral("name"), c.name}});
+            if (!choices.isEmpty())
+                o.insert(QStringLiteral("values"), values);
+            list.append(o);
+            continue;
+        }
+        m_out << key << '\n' << "  " << SettingsDescriptions::meaning(key) << ".\n";
+        m_out << "  type:    " << ValueCodec::kindName(type.userType())
+              << (unit.isEmpty() ? QString() : QStringLiteral(", in ") + unit) << '\n';
+        m_out << "  default: "
+              << (defaults.contains(key) ? named(defaults.value(key)) : QStringLiteral("none (not in use by default)"))
+              << '\n';
+        if (current.contains(key)) {
+            const QString mark = origin(key);
+            m_out << "  value:   " << named(current.value(key)) << "  "
+                  << (mark.isEmpty() ? QStringLiteral("[stored]") : mark) << '\n';
+        } else {
+            m_out << "  value:   not in use with the current settings\n";
+        }
+        if (choices.isEmpty()) {
+            m_out << "  allowed: " << ValueCodec::expectedForm(type.userType()) << '\n';
+        } else {
+            m_out << "  values:\n";
+            for (const auto& c : choices)
+                m_out << "    " << c.value.leftJustified(6) << ' ' << c.name << '\n';
+        }
+    }
+    if (m_json)
+        m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
     return Ok;
 }
 
@@ -321,7 +735,8 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
                          const std::vector<Entry>& entries, std::unique_ptr<KsSettings>* result)
 {
     std::unique_ptr<KsSettings> candidate = fromDefaults ? access.makeDefaults() : access.copyCurrent();
-    QVariantMap values = KsSettingsSnapshot::take(*candidate);
+    const QVariantMap before = KsSettingsSnapshot::take(*candidate);
+    QVariantMap values = before;
     QVariantMap wanted;
 
     // A key can appear only once another one has been applied (the definition
@@ -340,13 +755,13 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             const int type = values.value(e->key).userType();
             QVariant parsed;
             if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed))
-                return fail(BadValue, QStringLiteral("%1: expected %2, got '%3'")
+                return fail(BadValue, m_source + QStringLiteral("%1: expected %2, got '%3'")
                                           .arg(e->key, ValueCodec::expectedForm(type), e->input));
             values.insert(e->key, parsed);
             wanted.insert(e->key, parsed);
         }
         if (later.size() == pending.size())
-            return usage(QStringLiteral("unknown key '%1'").arg(later.front()->key));
+            return unknownKey(later.front()->key);
         KsSettingsSnapshot::apply(*candidate, values);
         values = KsSettingsSnapshot::take(*candidate);
         pending.swap(later);
@@ -354,13 +769,47 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
 
     // The group has the last word: a value it refuses or adjusts is an error.
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        if (!ValueCodec::same(values.value(it.key()), it.value()))
-            return fail(BadValue, QStringLiteral("%1: the value '%2' is not accepted (it would stay '%3')")
-                                      .arg(it.key(), ValueCodec::toText(it.value()),
-                                           ValueCodec::toText(values.value(it.key()))));
+        const QVariant result = values.value(it.key());
+        if (ValueCodec::same(result, it.value()))
+            continue;
+        return fail(BadValue, m_source + QStringLiteral("%1: the value '%2' is not accepted (the group "
+                                             "would make it '%3')")
+                                  .arg(it.key(), ValueCodec::toText(it.value()),
+                                       ValueCodec::toText(result)));
     }
+    // Tell of every other setting the change altered.
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (wanted.contains(it.key()) || !values.contains(it.key())
+            || ValueCodec::same(values.value(it.key()), it.value()))
+            continue;
+        m_err << kTool << ": note: " << it.key() << " changed as well, from "
+              << ValueCodec::toText(it.value()) << " to " << ValueCodec::toText(values.value(it.key()))
+              << '\n';
+    }
+    m_err.flush();
     *result = std::move(candidate);
     return Ok;
+}
+
+int SettingsCli::commit(const std::vector<std::pair<SettingsGroupAccess*, std::unique_ptr<KsSettings>>>& ready)
+{
+    std::vector<std::unique_ptr<KsSettings>> current;
+    std::vector<const KsSettings*> groups;
+    for (const auto& g : m_groups) {
+        const auto it = std::find_if(ready.cbegin(), ready.cend(),
+                                     [&g](const auto& r) { return r.first == g.get(); });
+        if (it != ready.cend()) {
+            groups.push_back(it->second.get());
+        } else {
+            current.push_back(g->copyCurrent());
+            groups.push_back(current.back().get());
+        }
+    }
+    // The library checks the saved file on the disk: a full disk or a file
+    // size limit fails the save, and the store stays as it was.
+    SettingsGroupAccess::commitAll(manager(), groups);
+    m_changed = true;
+    return checkSaved();
 }
 
 int SettingsCli::applyEntries(const std::vector<Entry>& entries)
@@ -380,10 +829,7 @@ int SettingsCli::applyEntries(const std::vector<Entry>& entries)
             return rc;
         ready.emplace_back(g.get(), std::move(candidate));
     }
-    for (auto& r : ready)
-        r.first->commit(*r.second);
-    m_changed = !ready.empty();
-    return Ok;
+    return ready.empty() ? Ok : commit(ready);
 }
 
 int SettingsCli::runSet(const QStringList& args)
@@ -396,11 +842,13 @@ int SettingsCli::runSet(const QStringList& args)
         const QString key = args.at(i);
         const QString text = args.at(i + 1);
         if (!group(groupOf(key)))
-            return usage(QStringLiteral("unknown key '%1'").arg(key));
+            return unknownKey(key);
         entries.push_back({key, text, [text](int type, QVariant* v) {
                                return ValueCodec::fromText(text, type, v);
                            }});
     }
+    if (const int rc = openStore())
+        return rc;
     return applyEntries(entries);
 }
 
@@ -410,23 +858,26 @@ int SettingsCli::runReset(const QStringList& args)
         return usage(QStringLiteral("reset takes at most one GROUP or KEY"));
     manager();
     const QString what = args.isEmpty() ? QString() : args.first();
+    SettingsGroupAccess* g = group(what.isEmpty() ? QString() : groupOf(what));
+    if (!what.isEmpty() && !g)
+        return usage(QStringLiteral("unknown group or key '%1'%2")
+                         .arg(what, suggestion(what, groupNames() + knownKeys())));
+    if (const int rc = openStore())
+        return rc;
     if (what.isEmpty() || group(what)) {
-        for (const auto& g : m_groups) {
-            if (what.isEmpty() || g->name() == what)
-                g->commit(*g->makeDefaults());
+        std::vector<std::pair<SettingsGroupAccess*, std::unique_ptr<KsSettings>>> ready;
+        for (const auto& each : m_groups) {
+            if (what.isEmpty() || each->name() == what)
+                ready.emplace_back(each.get(), each->makeDefaults());
         }
-        m_changed = true;
-        return Ok;
+        return commit(ready);
     }
-    SettingsGroupAccess* g = group(groupOf(what));
-    if (!g)
-        return usage(QStringLiteral("unknown group or key '%1'").arg(what));
     const QVariantMap defaults = KsSettingsSnapshot::take(*g->makeDefaults());
     if (!defaults.contains(what)) {
         if (KsSettingsSnapshot::take(*g->copyCurrent()).contains(what))
             return usage(QStringLiteral("'%1' has no default of its own; reset the group '%2'")
                              .arg(what, g->name()));
-        return usage(QStringLiteral("unknown key '%1'").arg(what));
+        return unknownKey(what);
     }
     const QVariant value = defaults.value(what);
     return applyEntries({{what, ValueCodec::toText(value), [value](int, QVariant* v) {
@@ -439,7 +890,8 @@ int SettingsCli::runExport(const QStringList& args)
 {
     if (args.size() > 1)
         return usage(QStringLiteral("export takes at most one FILE"));
-    manager();
+    if (const int rc = openStore())
+        return rc;
     QJsonObject settings;
     for (const auto& g : m_groups) {
         const QVariantMap values = KsSettingsSnapshot::take(*g->copyCurrent());
@@ -450,7 +902,7 @@ int SettingsCli::runExport(const QStringList& args)
                            {QStringLiteral("version"), KsDocument::getCurrentVersion().getMajor()},
                            {QStringLiteral("settings"), settings}};
     const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (args.isEmpty()) {
+    if (args.isEmpty() || args.first() == QLatin1String("-")) {
         m_out << QString::fromUtf8(json);
         return Ok;
     }
@@ -460,40 +912,66 @@ int SettingsCli::runExport(const QStringList& args)
     return Ok;
 }
 
-int SettingsCli::runImport(const QStringList& args)
+int SettingsCli::runImport(const QStringList& arguments)
 {
+    QStringList args = arguments;
+    const bool anyVersion = args.removeAll(QStringLiteral("--any-version")) > 0;
     if (args.size() != 1)
-        return usage(QStringLiteral("import needs exactly one FILE"));
-    QFile file(args.first());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(Failure, QStringLiteral("cannot read '%1': %2").arg(args.first(), file.errorString()));
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
+        return usage(QStringLiteral("import needs exactly one FILE (or - for standard input)"));
+    const QString name = args.first();
+    const QString shown = name == QLatin1String("-") ? QStringLiteral("standard input") : name;
+    QByteArray data;
+    QString error;
+    if (!readImport(name, &data, &error))
+        return fail(Failure, QStringLiteral("cannot read '%1': %2").arg(shown, error));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
         return fail(BadValue, QStringLiteral("%1: not JSON: %2 at offset %3")
-                                  .arg(args.first(), error.errorString())
-                                  .arg(error.offset));
-    const QJsonValue settings = doc.object().value(QStringLiteral("settings"));
+                                  .arg(shown, parseError.errorString())
+                                  .arg(parseError.offset));
+    const QJsonObject root = doc.object();
+    const QJsonValue settings = root.value(QStringLiteral("settings"));
     if (!doc.isObject() || !settings.isObject())
         return fail(BadValue, QStringLiteral("%1: expected an object with a \"settings\" object, "
                                              "as export writes it")
-                                  .arg(args.first()));
+                                  .arg(shown));
+    // A hand-written file may leave out where it comes from; a file that says
+    // must say this program and this major version.
+    const QJsonValue from = root.value(QStringLiteral("application"));
+    if (!from.isUndefined() && from.toString() != application())
+        return fail(BadValue, QStringLiteral("%1: the settings of '%2', not of %3")
+                                  .arg(shown, from.isString() ? from.toString() : QStringLiteral("?"),
+                                       application()));
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    const int major = KsDocument::getCurrentVersion().getMajor();
+    if (!anyVersion && !version.isUndefined() && version.toDouble(-1) != major)
+        return fail(BadValue, QStringLiteral("%1: the settings of version %2, not of version %3; "
+                                             "another major version's settings are not migrated "
+                                             "(import --any-version takes over the keys that "
+                                             "exist here under the same names)")
+                                  .arg(shown, QString::fromUtf8(QJsonDocument(QJsonArray{version})
+                                                                    .toJson(QJsonDocument::Compact))
+                                                  .mid(1)
+                                                  .chopped(1))
+                                  .arg(major));
     manager();
+    m_source = shown + QStringLiteral(": ");
     std::vector<Entry> entries;
     const QJsonObject object = settings.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!group(groupOf(it.key())))
-            return fail(BadValue, QStringLiteral("%1: unknown key '%2'").arg(args.first(), it.key()));
+            return unknownKey(it.key());
         const QJsonValue json = it.value();
-        const QString shown = QString::fromUtf8(
+        const QString text = QString::fromUtf8(
             QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-        entries.push_back({it.key(), shown, [json](int type, QVariant* v) {
+        entries.push_back({it.key(), text, [json](int type, QVariant* v) {
                                return ValueCodec::fromJson(json, type, v);
                            }});
     }
-    const int rc = applyEntries(entries);
-    // Within a file every problem is one of its data.
-    return rc == UsageError ? BadValue : rc;
+    if (const int rc = openStore())
+        return rc;
+    return applyEntries(entries);
 }
 
 int SettingsCli::runDictionaries()

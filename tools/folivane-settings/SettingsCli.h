@@ -23,10 +23,13 @@ class SettingsCli
 public:
     enum ExitCode {
         Ok = 0,
-        Failure = 1,    // a file or dictionary could not be used
-        UsageError = 2, // unknown command, group or key, or a missing argument
-        BadValue = 3    // a value that does not parse or that the group refuses
+        Failure = 1,    // the store could not be read or saved, or a file or dictionary used
+        UsageError = 2, // unknown command, option, group or key, or a missing argument
+        BadValue = 3    // a value that does not parse or that the group refuses, or a bad import file
     };
+
+    /*! The most an import reads, so that an endless input cannot exhaust memory. */
+    static constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
 
     SettingsCli(QTextStream& out, QTextStream& err);
     ~SettingsCli();
@@ -35,6 +38,8 @@ public:
     int run(const QStringList& arguments);
 
     static QString helpText();
+    /*! The help of one command, or empty when there is no such command. */
+    static QString commandHelp(const QString& command);
 
 private:
     // One requested change: the key and how to turn its input into a value of
@@ -49,14 +54,30 @@ private:
     int fail(ExitCode code, const QString& message);
 
     KsSettingsManager& manager();
+    /*! Creates the manager and checks that it could read the store: exit 1
+        when it could not; a mend of a damaged store is told on stderr. */
+    int openStore();
+    /*! After a change: exit 1, naming the file and the reason, when the store
+        could not be saved. */
+    int checkSaved();
     SettingsGroupAccess* group(const QString& name) const;
     bool isStored(const QString& key) const;
+    /*! What show marks a value with: empty for a stored one. */
+    QString origin(const QString& key) const;
+    /*! Every key any group can write, sorted. */
+    QStringList knownKeys() const;
+    /*! ", did you mean 'x'?" for the closest of \a candidates, or empty. */
+    static QString suggestion(const QString& wrong, const QStringList& candidates);
+    int unknownKey(const QString& key, const QString& prefix = QString());
+    /*! Hands the edited groups (the others unchanged) to the manager at once. */
+    int commit(const std::vector<std::pair<SettingsGroupAccess*, std::unique_ptr<KsSettings>>>& ready);
 
     int runWhere();
     int runShow(const QStringList& args);
     int runGet(const QStringList& args);
     int runSet(const QStringList& args);
     int runReset(const QStringList& args);
+    int runDescribe(const QStringList& args);
     int runExport(const QStringList& args);
     int runImport(const QStringList& args);
     int runDictionaries();
@@ -77,6 +98,10 @@ private:
     QTextStream& m_err;
     bool m_json = false;
     bool m_changed = false;
+    QString m_source;       // "FILE: " before the messages about an import's entries
+    QStringList m_keptBefore; // copies of a damaged store before the manager read it
+    mutable QStringList m_storedKeys;
+    mutable bool m_storedKeysKnown = false;
     std::vector<std::unique_ptr<SettingsGroupAccess>> m_groups;
 };
 

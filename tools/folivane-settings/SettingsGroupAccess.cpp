@@ -9,13 +9,11 @@ class Access : public SettingsGroupAccess
 {
 public:
     using Getter = const Group& (KsSettingsManager::*)() const;
-    using Setter = void (KsSettingsManager::*)(const Group&);
 
-    Access(KsSettingsManager& manager, const char* name, Getter get, Setter set)
+    Access(KsSettingsManager& manager, const char* name, Getter get)
         : m_manager(manager)
         , m_name(QString::fromLatin1(name))
         , m_get(get)
-        , m_set(set)
     {
     }
 
@@ -33,39 +31,49 @@ public:
         return group;
     }
 
-    void commit(const KsSettings& group) const override
-    {
-        (m_manager.*m_set)(static_cast<const Group&>(group));
-    }
-
 private:
     KsSettingsManager& m_manager;
     QString m_name;
     Getter m_get;
-    Setter m_set;
 };
 
 template <class Group>
 std::unique_ptr<SettingsGroupAccess> access(KsSettingsManager& m, const char* name,
-                                            typename Access<Group>::Getter get,
-                                            typename Access<Group>::Setter set)
+                                            typename Access<Group>::Getter get)
 {
-    return std::make_unique<Access<Group>>(m, name, get, set);
+    return std::make_unique<Access<Group>>(m, name, get);
 }
 } // namespace
 
 std::vector<std::unique_ptr<SettingsGroupAccess>> SettingsGroupAccess::all(KsSettingsManager& m)
 {
     std::vector<std::unique_ptr<SettingsGroupAccess>> groups;
-    groups.push_back(access<KsGeneralSettings>(m, "general", &KsSettingsManager::getGeneralSettings,
-                                               &KsSettingsManager::setGeneralSettings));
-    groups.push_back(access<KsI18nSettings>(m, "i18n", &KsSettingsManager::getI18nSettings,
-                                            &KsSettingsManager::setI18nSettings));
-    groups.push_back(access<KsPageSettings>(m, "page", &KsSettingsManager::getPageSettings,
-                                            &KsSettingsManager::setPageSettings));
-    groups.push_back(access<KsUiSettings>(m, "ui", &KsSettingsManager::getUiSettings,
-                                          &KsSettingsManager::setUiSettings));
-    groups.push_back(access<KsZevSettings>(m, "zev", &KsSettingsManager::getZevSettings,
-                                           &KsSettingsManager::setZevSettings));
+    groups.push_back(access<KsGeneralSettings>(m, "general", &KsSettingsManager::getGeneralSettings));
+    groups.push_back(access<KsI18nSettings>(m, "i18n", &KsSettingsManager::getI18nSettings));
+    groups.push_back(access<KsPageSettings>(m, "page", &KsSettingsManager::getPageSettings));
+    groups.push_back(access<KsUiSettings>(m, "ui", &KsSettingsManager::getUiSettings));
+    groups.push_back(access<KsZevSettings>(m, "zev", &KsSettingsManager::getZevSettings));
     return groups;
+}
+
+std::unique_ptr<KsSettings> SettingsGroupAccess::makeWithEveryKey() const
+{
+    std::unique_ptr<KsSettings> group = makeDefaults();
+    // 10000 marks the custom unit, formats and paper, whose definitions are
+    // written only then; other groups ignore these keys.
+    const QVariantMap custom{{QStringLiteral("i18n/unit/type"), 10000},
+                             {QStringLiteral("i18n/date_format/type"), 10000},
+                             {QStringLiteral("i18n/time_format/type"), 10000},
+                             {QStringLiteral("page/format/type"), 10000}};
+    KsSettingsSnapshot::apply(*group, custom);
+    return group;
+}
+
+void SettingsGroupAccess::commitAll(KsSettingsManager& m, const std::vector<const KsSettings*>& g)
+{
+    m.setSettings(static_cast<const KsGeneralSettings&>(*g.at(0)),
+                  static_cast<const KsI18nSettings&>(*g.at(1)),
+                  static_cast<const KsPageSettings&>(*g.at(2)),
+                  static_cast<const KsZevSettings&>(*g.at(4)),
+                  static_cast<const KsUiSettings&>(*g.at(3)));
 }

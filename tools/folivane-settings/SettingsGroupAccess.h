@@ -23,12 +23,16 @@ public:
     virtual std::unique_ptr<KsSettings> copyCurrent() const = 0;
     /*! A group holding what reading an empty store gives. */
     virtual std::unique_ptr<KsSettings> makeDefaults() const = 0;
-    /*! Hands \a group (made by this access) to the manager's setter, which writes
-        the store and emits the change signal. */
-    virtual void commit(const KsSettings& group) const = 0;
+    /*! The defaults with every custom type chosen (unit, date and time formats,
+        paper), so that the group writes every key it can write. */
+    std::unique_ptr<KsSettings> makeWithEveryKey() const;
 
     /*! All five groups of \a manager, in the order general, i18n, page, ui, zev. */
     static std::vector<std::unique_ptr<SettingsGroupAccess>> all(KsSettingsManager& manager);
+    /*! Hands one group of each kind (in the order of all()) to the manager at
+        once: one write of the store, then the signals of the groups that
+        changed. */
+    static void commitAll(KsSettingsManager& manager, const std::vector<const KsSettings*>& groups);
 };
 
 #endif

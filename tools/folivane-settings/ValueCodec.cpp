@@ -81,6 +81,34 @@ QString fontText(const QFont& f)
 #endif
 }
 
+// Qt's string form of a font, field by field: QFont::fromString() ignores
+// fields that are not numbers and warns on its own about a wrong count, so
+// check first. Accepted: family and size, the ten fields of Qt 5 (an eleventh
+// for a style name), and on Qt 6 its sixteen (a seventeenth for a style name).
+bool isFontText(const QString& text)
+{
+    const QStringList fields = text.split(QLatin1Char(','));
+    const int n = fields.size();
+    int numeric = 0;
+    if (n == 2 || n == 10 || n == 11)
+        numeric = qMin(n, 10);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    else if (n == 16 || n == 17)
+        numeric = 16;
+#endif
+    if (numeric == 0 || fields.first().trimmed().isEmpty())
+        return false;
+    double size = 0;
+    if (!parseDouble(fields.at(1), &size))
+        return false;
+    for (int i = 2; i < numeric; ++i) {
+        int v = 0;
+        if (!parseInt(fields.at(i), &v))
+            return false;
+    }
+    return true;
+}
+
 QString colourText(const QColor& c)
 {
     if (!c.isValid())
@@ -228,7 +256,7 @@ bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
     }
     case QMetaType::QFont: {
         QFont font;
-        if (text.trimmed().isEmpty() || !font.fromString(text))
+        if (!isFontText(text) || !font.fromString(text))
             return false;
         *value = font;
         return true;

@@ -24,9 +24,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char** argv)
 {
     g_defaultHandler = qInstallMessageHandler(messageHandler);
-    // The tool needs no window: without a display, use the offscreen platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // The tool never shows a window, so it needs no display: a stale DISPLAY
+    // or WAYLAND_DISPLAY (over ssh, in a container) would end it. The user's
+    // own choice of platform is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -1,0 +1,343 @@
+#include "SettingsDescriptions.h"
+
+#include <CvLanguage.h>
+#include <KsDateFormat.h>
+#include <KsOrientation.h>
+#include <KsPaper.h>
+#include <KsScreenDpi.h>
+#include <KsTimeFormat.h>
+#include <KsUnit.h>
+
+#include <QMap>
+
+#include <initializer_list>
+
+namespace {
+using Choice = SettingsDescriptions::Choice;
+
+struct Description {
+    QString meaning;
+    QString unit;
+    QVector<Choice> choices;
+};
+
+const QString kTenthsMm = QStringLiteral("tenths of a millimetre");
+const QString kPoints = QStringLiteral("document points (1/72 inch)");
+const QString kDpi = QStringLiteral("dots per inch");
+const int kCustom = 10000;
+
+Choice choice(int value, const QString& name)
+{
+    return {QString::number(value), name};
+}
+
+QVector<Choice> screenResolutions()
+{
+    return {choice(KsScreenDpi::Standard, QStringLiteral("standard (72 by 72 dpi)")),
+            choice(KsScreenDpi::System, QStringLiteral("the screen's own")),
+            choice(KsScreenDpi::User, QStringLiteral("the user's (general/user_dpi)"))};
+}
+
+QVector<Choice> units()
+{
+    QVector<Choice> list;
+    for (int t : {KsUnit::Millimetre, KsUnit::Centimetre, KsUnit::Inch, KsUnit::Point, KsUnit::Pica})
+        list.append(choice(t, KsUnit(KsUnit::Type(t)).getName()));
+    list.append(choice(kCustom, QStringLiteral("custom (i18n/unit/name and the keys beside it)")));
+    return list;
+}
+
+template <class Format>
+QVector<Choice> formats(std::initializer_list<int> types, const QString& customKey)
+{
+    QVector<Choice> list;
+    for (int t : types)
+        list.append(choice(t, Format::predefinedFormat(typename Format::Type(t))));
+    list.append(choice(kCustom, QStringLiteral("custom (%1)").arg(customKey)));
+    return list;
+}
+
+QVector<Choice> languages()
+{
+    QVector<Choice> list;
+    for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+        const CvLanguage language{CvLanguage::Type(t)};
+        list.append({language.getLocale(), language.getName()});
+    }
+    return list;
+}
+
+QVector<Choice> papers()
+{
+    QVector<Choice> list;
+    for (int t : {KsPaper::A3, KsPaper::A4, KsPaper::A5, KsPaper::Letter, KsPaper::Legal})
+        list.append(choice(t, KsPaper(KsPaper::Type(t)).getName()));
+    list.append(choice(kCustom, QStringLiteral("custom (page/format/custom/name and size)")));
+    return list;
+}
+
+QVector<Choice> orientations()
+{
+    return {choice(KsOrientation::Portrait, QStringLiteral("portrait")),
+            choice(KsOrientation::Landscape, QStringLiteral("landscape"))};
+}
+
+Description selectionMode(const char* objects)
+{
+    return {QStringLiteral("How %1 are selected by default in the simulation program; the number "
+                           "is handed over as stored (this library names none of its values)")
+                .arg(QLatin1String(objects)),
+            QString(),
+            {}};
+}
+
+Description toolbar(const char* bar)
+{
+    return {QStringLiteral("Whether the %1 tool bar is shown").arg(QLatin1String(bar)), QString(), {}};
+}
+
+Description panel(const char* what)
+{
+    return {QStringLiteral("Whether the panel of %1 is shown").arg(QLatin1String(what)), QString(), {}};
+}
+
+Description margin(const char* which)
+{
+    return {QStringLiteral("The %1 margin of the default page").arg(QLatin1String(which)), kTenthsMm, {}};
+}
+
+// The one table of descriptions. Built on first use: the names come from the
+// companion libraries, which must not be asked before main() runs.
+const QMap<QString, Description>& table()
+{
+    static const QMap<QString, Description> descriptions = [] {
+        QMap<QString, Description> d;
+        // general
+        d.insert(QStringLiteral("general/color_scheme"),
+                 {QStringLiteral("The colour scheme of the display; 0 is the standard scheme, any "
+                                 "other number names a scheme of the application's own and is kept"),
+                  QString(), {choice(0, QStringLiteral("standard"))}});
+        d.insert(QStringLiteral("general/grid/dx"),
+                 {QStringLiteral("Horizontal spacing of the editing grid"), kPoints, {}});
+        d.insert(QStringLiteral("general/grid/dy"),
+                 {QStringLiteral("Vertical spacing of the editing grid"), kPoints, {}});
+        d.insert(QStringLiteral("general/grid/on"),
+                 {QStringLiteral("Whether items snap to the editing grid"), QString(), {}});
+        d.insert(QStringLiteral("general/grid/visible"),
+                 {QStringLiteral("Whether the editing grid is drawn (showing it turns snapping on)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("general/state_dpi"),
+                 {QStringLiteral("Which screen resolution documents are shown at; other numbers "
+                                 "are kept and behave like 0"),
+                  QString(), screenResolutions()});
+        d.insert(QStringLiteral("general/user_dpi"),
+                 {QStringLiteral("The user's own screen resolution, used when general/state_dpi is 2"),
+                  kDpi, {}});
+        d.insert(QStringLiteral("general/zev_image/dpi"),
+                 {QStringLiteral("Resolution of pictures taken from the simulation program"), kDpi, {}});
+        d.insert(QStringLiteral("general/zev_image/jpg_quality"),
+                 {QStringLiteral("JPEG quality of pictures taken from the simulation program (its "
+                                 "integer part is used)"),
+                  QString(), {}});
+        // i18n
+        d.insert(QStringLiteral("i18n/language2"),
+                 {QStringLiteral("The language of the program, as a locale; an unknown locale "
+                                 "gives en_US"),
+                  QString(), languages()});
+        d.insert(QStringLiteral("i18n/spell_settings/language2"),
+                 {QStringLiteral("The language words are spell-checked in, as a locale; an "
+                                 "unknown locale gives en_US"),
+                  QString(), languages()});
+        d.insert(QStringLiteral("i18n/spell_settings/is_spell_check_on"),
+                 {QStringLiteral("Whether documents are spell-checked"), QString(), {}});
+        d.insert(QStringLiteral("i18n/unit/type"),
+                 {QStringLiteral("The unit of measure of documents"), QString(), units()});
+        d.insert(QStringLiteral("i18n/unit/name"),
+                 {QStringLiteral("The name of the custom unit (when i18n/unit/type is 10000)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("i18n/unit/factor"),
+                 {QStringLiteral("Document points per custom unit (when i18n/unit/type is 10000)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("i18n/unit/maximum"),
+                 {QStringLiteral("The largest value entered in the custom unit (when "
+                                 "i18n/unit/type is 10000)"),
+                  QStringLiteral("the custom unit"), {}});
+        d.insert(QStringLiteral("i18n/unit/increment"),
+                 {QStringLiteral("The step of value entries in the custom unit (when "
+                                 "i18n/unit/type is 10000)"),
+                  QStringLiteral("the custom unit"), {}});
+        d.insert(QStringLiteral("i18n/unit/precision"),
+                 {QStringLiteral("Decimals shown for values in the custom unit (when "
+                                 "i18n/unit/type is 10000)"),
+                  QString(), {}});
+        const struct {
+            const char* key;
+            const char* what;
+        } characters[] = {{"decimal", "decimal point"},
+                          {"exponential", "exponent mark"},
+                          {"minus", "minus sign"},
+                          {"plus", "plus sign"},
+                          {"thousand", "thousands separator"}};
+        for (const auto& c : characters) {
+            d.insert(QStringLiteral("i18n/double_format/") + QLatin1String(c.key),
+                     {QStringLiteral("The %1 of numbers in documents (the five characters must "
+                                     "differ from each other)")
+                          .arg(QLatin1String(c.what)),
+                      QString(), {}});
+        }
+        d.insert(QStringLiteral("i18n/date_format/type"),
+                 {QStringLiteral("How dates are written in documents"), QString(),
+                  formats<KsDateFormat>({KsDateFormat::Iso, KsDateFormat::DayMonthYear,
+                                         KsDateFormat::DaySlash, KsDateFormat::MonthSlash,
+                                         KsDateFormat::LongDate},
+                                        QStringLiteral("i18n/date_format/format"))});
+        d.insert(QStringLiteral("i18n/date_format/format"),
+                 {QStringLiteral("The custom date format in Qt's notation, such as dd.MM.yyyy "
+                                 "(when i18n/date_format/type is 10000)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("i18n/time_format/type"),
+                 {QStringLiteral("How times of day are written in documents"), QString(),
+                  formats<KsTimeFormat>({KsTimeFormat::HourMinute, KsTimeFormat::HourMinuteSecond,
+                                         KsTimeFormat::HourMinuteAmPm,
+                                         KsTimeFormat::HourMinuteSecondAmPm},
+                                        QStringLiteral("i18n/time_format/format"))});
+        d.insert(QStringLiteral("i18n/time_format/format"),
+                 {QStringLiteral("The custom time format in Qt's notation, such as HH:mm "
+                                 "(when i18n/time_format/type is 10000)"),
+                  QString(), {}});
+        // page
+        d.insert(QStringLiteral("page/format/type"),
+                 {QStringLiteral("The paper of the default page"), QString(), papers()});
+        d.insert(QStringLiteral("page/format/custom/name"),
+                 {QStringLiteral("The name of the custom paper (when page/format/type is 10000)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("page/format/custom/size"),
+                 {QStringLiteral("Width and height of the custom paper (when page/format/type is "
+                                 "10000)"),
+                  kTenthsMm, {}});
+        d.insert(QStringLiteral("page/orientation"),
+                 {QStringLiteral("The orientation of the default page"), QString(), orientations()});
+        d.insert(QStringLiteral("page/is_header_on"),
+                 {QStringLiteral("Whether the default page has a header"), QString(), {}});
+        d.insert(QStringLiteral("page/is_footer_on"),
+                 {QStringLiteral("Whether the default page has a footer"), QString(), {}});
+        d.insert(QStringLiteral("page/margin/left"), margin("left"));
+        d.insert(QStringLiteral("page/margin/right"), margin("right"));
+        d.insert(QStringLiteral("page/margin/head_top"), margin("header's top"));
+        d.insert(QStringLiteral("page/margin/head_bottom"), margin("header's bottom"));
+        d.insert(QStringLiteral("page/margin/body_top"), margin("body's top"));
+        d.insert(QStringLiteral("page/margin/body_bottom"), margin("body's bottom"));
+        d.insert(QStringLiteral("page/margin/foot_top"), margin("footer's top"));
+        d.insert(QStringLiteral("page/margin/foot_bottom"), margin("footer's bottom"));
+        // ui
+        d.insert(QStringLiteral("ui/default_font"),
+                 {QStringLiteral("The default font of new text in documents"), QString(), {}});
+        d.insert(QStringLiteral("ui/is_menu_bar_visible"),
+                 {QStringLiteral("Whether the menu bar is shown"), QString(), {}});
+        d.insert(QStringLiteral("ui/is_status_bar_visible"),
+                 {QStringLiteral("Whether the status bar is shown"), QString(), {}});
+        d.insert(QStringLiteral("ui/last_export_pdf_dir"),
+                 {QStringLiteral("The folder a PDF was last exported to"), QString(), {}});
+        d.insert(QStringLiteral("ui/last_file_dir"),
+                 {QStringLiteral("The folder a report was last opened from or saved to"), QString(), {}});
+        d.insert(QStringLiteral("ui/last_image_dir"),
+                 {QStringLiteral("The folder a picture was last taken from"), QString(), {}});
+        d.insert(QStringLiteral("ui/layout"),
+                 {QStringLiteral("The main window's tool bar and panel layout, as the window saved "
+                                 "it (opaque bytes)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("ui/nof_max_recent_file"),
+                 {QStringLiteral("How many recently used files are kept (a smaller number shortens "
+                                 "ui/recent_file)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("ui/palette_color"),
+                 {QStringLiteral("The colour the program's palette is built from"), QString(), {}});
+        d.insert(QStringLiteral("ui/recent_file"),
+                 {QStringLiteral("The recently used files, newest first (at most "
+                                 "ui/nof_max_recent_file)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("ui/start_maximized"),
+                 {QStringLiteral("Whether the main window starts maximised"), QString(), {}});
+        d.insert(QStringLiteral("ui/use_big_icons"),
+                 {QStringLiteral("Whether tool bars show big icons"), QString(), {}});
+        d.insert(QStringLiteral("ui/use_text_label"),
+                 {QStringLiteral("Whether tool bar buttons show their text"), QString(), {}});
+        d.insert(QStringLiteral("ui/window_size"),
+                 {QStringLiteral("The size of the main window"), QStringLiteral("pixels"), {}});
+        d.insert(QStringLiteral("ui/show_main_toolbar"), toolbar("main"));
+        d.insert(QStringLiteral("ui/show_generate_toolbar"), toolbar("settings"));
+        d.insert(QStringLiteral("ui/show_settings_toolbar"), toolbar("generate"));
+        d.insert(QStringLiteral("ui/show_insert_toolbar"), toolbar("insert"));
+        d.insert(QStringLiteral("ui/show_text_toolbar"), toolbar("text"));
+        d.insert(QStringLiteral("ui/show_image_toolbar"), toolbar("image"));
+        d.insert(QStringLiteral("ui/show_properties"), panel("properties"));
+        d.insert(QStringLiteral("ui/show_simulation_variables"), panel("simulation variables"));
+        d.insert(QStringLiteral("ui/show_view_diagram_variables"), panel("view and diagram variables"));
+        d.insert(QStringLiteral("ui/show_document_variables"), panel("document variables"));
+        // zev
+        d.insert(QStringLiteral("zev/selection_property/increment_mode"),
+                 {QStringLiteral("Which increments of a simulation are selected by default; the "
+                                 "number is handed over as stored (this library names none of its "
+                                 "values)"),
+                  QString(), {}});
+        d.insert(QStringLiteral("zev/selection_property/boundary_condition_selection_mode"),
+                 selectionMode("boundary conditions"));
+        d.insert(QStringLiteral("zev/selection_property/operation_selection_mode"),
+                 selectionMode("operations"));
+        d.insert(QStringLiteral("zev/selection_property/process_selection_mode"),
+                 selectionMode("processes"));
+        d.insert(QStringLiteral("zev/selection_property/tool_selection_mode"), selectionMode("tools"));
+        d.insert(QStringLiteral("zev/selection_property/drawbead_selection_mode"),
+                 selectionMode("drawbeads"));
+        d.insert(QStringLiteral("zev/selection_property/distance_holder_selection_mode"),
+                 selectionMode("distance holders"));
+        return d;
+    }();
+    return descriptions;
+}
+} // namespace
+
+QStringList SettingsDescriptions::keys()
+{
+    return table().keys();
+}
+
+bool SettingsDescriptions::isDescribed(const QString& key)
+{
+    return table().contains(key);
+}
+
+QString SettingsDescriptions::meaning(const QString& key)
+{
+    return table().value(key).meaning;
+}
+
+QString SettingsDescriptions::unit(const QString& key)
+{
+    return table().value(key).unit;
+}
+
+QVector<SettingsDescriptions::Choice> SettingsDescriptions::choices(const QString& key)
+{
+    return table().value(key).choices;
+}
+
+QString SettingsDescriptions::choiceName(const QString& key, const QString& value)
+{
+    for (const Choice& c : table().value(key).choices) {
+        if (c.value == value)
+            return c.name;
+    }
+    return QString();
+}
+
+QString SettingsDescriptions::legacyKey(const QString& key)
+{
+    // Keys older stores hold, which the groups read only in the new key's absence.
+    static const QMap<QString, QString> legacy{
+        {QStringLiteral("i18n/language2"), QStringLiteral("i18n/language")},
+        {QStringLiteral("i18n/spell_settings/language2"), QStringLiteral("i18n/spell_settings/language")},
+        {QStringLiteral("ui/nof_max_recent_file"), QStringLiteral("ui/nof_recent_file")},
+    };
+    return legacy.value(key);
+}
