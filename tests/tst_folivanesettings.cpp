@@ -1,3 +1,4 @@
+#include "storetools.h"
 #include "testsupport.h"
 
 #include <KsStoreEncoding.h>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void version();
     void storeFailures_data();
     void storeFailures();
+    void exportToFullDiskFails();
     void hostileFallbackIsScreened();
     void staleDisplay();
     void mendIsTold_data();
@@ -641,6 +643,23 @@ void tst_folivanesettings::storeFailures()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("'%1'").arg(storeFile())), qPrintable(r.err));
     QCOMPARE(storeBytes(), before);
+}
+
+// Qt 5's QSaveFile commits a file cut short by a full disk; an export is
+// written so that every failure shows, and what landed is checked.
+void tst_folivanesettings::exportToFullDiskFails()
+{
+    const QString exported = m_dir->filePath(QStringLiteral("full.json"));
+    RvStore::writeFile(exported, "old export");
+    Launch launch;
+    launch.as = As::SmallFiles;
+    const Result r = run({QStringLiteral("export"), exported}, launch);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("cannot write '%1'").arg(exported)), qPrintable(r.err));
+    QCOMPARE(RvStore::readAll(exported), QByteArray("old export"));
+    const Result ok = run({QStringLiteral("export"), exported});
+    QCOMPARE(ok.exitCode, 0);
+    QVERIFY(QJsonDocument::fromJson(RvStore::readAll(exported)).isObject());
 }
 
 void tst_folivanesettings::hostileFallbackIsScreened()

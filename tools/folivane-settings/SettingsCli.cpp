@@ -904,11 +904,21 @@ int SettingsCli::runExport(const QStringList& args)
     const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (args.isEmpty() || args.first() == QLatin1String("-")) {
         m_out << QString::fromUtf8(json);
+        m_out.flush();
+        if (m_out.status() != QTextStream::Ok)
+            return fail(Failure, QStringLiteral("cannot write the export to standard output"));
         return Ok;
     }
+    // Unbuffered, every write reports its own failure: Qt 5's QSaveFile loses
+    // that of the final flush and commits a file cut short. What landed is
+    // checked as well.
     QSaveFile file(args.first());
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return fail(Failure, QStringLiteral("cannot write '%1': %2").arg(args.first(), file.errorString()));
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                         && file.write(json) == json.size() && file.commit();
+    if (!written || QFileInfo(args.first()).size() != json.size())
+        return fail(Failure, QStringLiteral("cannot write '%1': %2")
+                                 .arg(args.first(), written ? QStringLiteral("it was cut short")
+                                                            : file.errorString()));
     return Ok;
 }
 
