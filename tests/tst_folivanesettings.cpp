@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <unistd.h>
 
 // End-to-end tests of the command-line tool on a temporary store.
@@ -248,6 +249,11 @@ void tst_folivanesettings::setThenGet_data()
     QTest::newRow("bool") << "ui/is_menu_bar_visible" << "false" << QVariant(false);
     QTest::newRow("size") << "ui/window_size" << "1024x768" << QVariant(QSize(1024, 768));
     QTest::newRow("sizef") << "general/user_dpi" << "96x100.5" << QVariant(QSizeF(96, 100.5));
+    // Compared exactly: an infinity never equals itself fuzzily.
+    QTest::newRow("sizef, infinite") << "general/user_dpi" << "infx1"
+                                     << QVariant(QSizeF(std::numeric_limits<double>::infinity(), 1));
+    QTest::newRow("sizef, last digit") << "general/user_dpi" << "96.00000000000004x96"
+                                       << QVariant(QSizeF(96.00000000000004, 96));
     QTest::newRow("colour") << "ui/palette_color" << "#102030" << QVariant(QColor(0x10, 0x20, 0x30));
     QTest::newRow("text") << "ui/last_export_pdf_dir" << "/tmp/Berichte \u00e4" << QVariant(QStringLiteral("/tmp/Berichte \u00e4"));
     QTest::newRow("list") << "ui/recent_file" << "[\"/a/one.rep\",\"/b/two.rep\"]"
@@ -296,6 +302,8 @@ void tst_folivanesettings::setThenGet()
     else if (stored.userType() == QMetaType::Int || stored.userType() == QMetaType::Double
              || stored.userType() == QMetaType::Bool)
         QCOMPARE(v.toString(), stored.toString());
+    else if (stored.userType() == QMetaType::QSizeF)
+        QVERIFY2(RvStore::matches(v, stored), qPrintable(QStringLiteral("%1x%2").arg(v.toSizeF().width()).arg(v.toSizeF().height())));
     else
         QCOMPARE(v, stored);
     // The change went through the manager: the whole set is in the store.

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
 
 namespace {
 QString doubleText(double v)
@@ -341,9 +342,16 @@ bool ValueCodec::same(const QVariant& a, const QVariant& b)
         return false;
     if (a.userType() == QMetaType::QFont)
         return a.value<QFont>().toString() == b.value<QFont>().toString();
-    if (a.userType() == QMetaType::Double) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x == y || (std::isnan(x) && std::isnan(y));
+    // Exact: QVariant's == and QSizeF's compare floating point fuzzily, and an
+    // infinity never equals itself that way.
+    auto sameNumber = [](double x, double y) {
+        return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
+    };
+    if (a.userType() == QMetaType::Double)
+        return sameNumber(a.toDouble(), b.toDouble());
+    if (a.userType() == QMetaType::QSizeF) {
+        const QSizeF x = a.toSizeF(), y = b.toSizeF();
+        return sameNumber(x.width(), y.width()) && sameNumber(x.height(), y.height());
     }
     return a == b;
 }
