@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <limits>
 #include <unistd.h>
 
@@ -42,6 +43,11 @@ private Q_SLOTS:
     void storeFailures_data();
     void storeFailures();
     void exportToFullDiskFails();
+    void versionsAndMigrate_data();
+    void versionsAndMigrate();
+    void monitorPrintsChanges_data();
+    void monitorPrintsChanges();
+    void monitorCannotWatch();
     void hostileFallbackIsScreened();
     void staleDisplay();
     void mendIsTold_data();
@@ -668,6 +674,118 @@ void tst_folivanesettings::exportToFullDiskFails()
     const Result ok = run({QStringLiteral("export"), exported});
     QCOMPARE(ok.exitCode, 0);
     QVERIFY(QJsonDocument::fromJson(RvStore::readAll(exported)).isObject());
+}
+
+void tst_folivanesettings::versionsAndMigrate_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("versions"); // what versions prints afterwards
+    QTest::addColumn<int>("dx");           // general/grid/dx afterwards
+    const QByteArray v2 = "[version_2]\nsettings\\general\\grid\\dx=12\n\n";
+    const QByteArray v3 = "[version_3]\nsettings\\general\\grid\\dx=13\n\n";
+    const QByteArray v4 = "[version_4]\nsettings\\general\\grid\\dx=14\n";
+    QTest::newRow("newest older by default") << v2 + v3 << QStringList{"migrate"} << 0
+                                             << "2\n3\n4  (current)\n" << 13;
+    QTest::newRow("the one asked for") << v2 + v3 << QStringList{"migrate", "2"} << 0
+                                       << "2\n3\n4  (current)\n" << 12;
+    QTest::newRow("over existing settings") << v3 + v4 << QStringList{"migrate"} << 0
+                                            << "3\n4  (current)\n" << 13;
+    QTest::newRow("nothing older") << v4 << QStringList{"migrate"} << 1 << "4  (current)\n" << 14;
+    QTest::newRow("empty store") << QByteArray() << QStringList{"migrate"} << 1
+                                 << "4  (current, nothing stored yet)\n" << 40;
+    QTest::newRow("absent version") << v3 << QStringList{"migrate", "2"} << 1
+                                    << "3\n4  (current, nothing stored yet)\n" << 40;
+    QTest::newRow("the current version") << v3 + v4 << QStringList{"migrate", "4"} << 1
+                                         << "3\n4  (current)\n" << 14;
+    QTest::newRow("no number") << v3 << QStringList{"migrate", "three"} << 2
+                               << "3\n4  (current, nothing stored yet)\n" << 40;
+}
+
+void tst_folivanesettings::versionsAndMigrate()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, versions);
+    QFETCH(int, dx);
+    if (!content.isEmpty())
+        RvStore::writeFile(storeFile(), content);
+    const QByteArray v2Before = RvStore::sectionText(storeBytes(), "[version_2]");
+    const Result migrate = run(args);
+    QCOMPARE(migrate.exitCode, exitCode);
+    QCOMPARE(migrate.err.isEmpty(), exitCode == 0);
+    QCOMPARE(run({QStringLiteral("versions")}).out, versions);
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dx")}).out, QString::number(dx) + '\n');
+    QCOMPARE(RvStore::sectionText(storeBytes(), "[version_2]"), v2Before);
+    const Result json = run({QStringLiteral("--json"), QStringLiteral("versions")});
+    QCOMPARE(json.exitCode, 0);
+    QVERIFY(QJsonDocument::fromJson(json.out.toUtf8()).isArray());
+}
+
+void tst_folivanesettings::monitorPrintsChanges_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected"); // keys printed, in order
+    const QStringList both{QStringLiteral("general/grid/dx"), QStringLiteral("ui/last_image_dir")};
+    QTest::newRow("every key") << false << QString() << both;
+    QTest::newRow("json lines") << true << QString() << both;
+    QTest::newRow("one group") << false << QStringLiteral("ui") << QStringList{both.at(1)};
+    QTest::newRow("one key") << false << QStringLiteral("general/grid/dx") << QStringList{both.at(0)};
+}
+
+// Another process saves; monitor prints what changed, and nothing for a save
+// that changes nothing.
+void tst_folivanesettings::monitorPrintsChanges()
+{
+    QFETCH(bool, json);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("30")}).exitCode, 0);
+    QProcess monitor;
+    QStringList args{QStringLiteral("--store"), m_store};
+    if (json)
+        args << QStringLiteral("--json");
+    args << QStringLiteral("monitor");
+    if (!filter.isEmpty())
+        args << filter;
+    monitor.start(m_plainTool, args);
+    QVERIFY(monitor.waitForStarted());
+    QTest::qWait(700); // until it watches
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("21")}).exitCode, 0);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("30")}).exitCode, 0);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("ui/last_image_dir"), QStringLiteral("/seen")}).exitCode, 0);
+    QTest::qWait(700);
+    ::kill(pid_t(monitor.processId()), SIGINT);
+    QVERIFY(monitor.waitForFinished(10000));
+    QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(monitor.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(monitor.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList keys;
+    for (const QString& line : lines) {
+        if (json) {
+            const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+            QVERIFY2(o.contains(QStringLiteral("value")) && o.contains(QStringLiteral("type")), qPrintable(line));
+            keys << o.value(QStringLiteral("key")).toString();
+        } else {
+            keys << line.section(QStringLiteral(" = "), 0, 0);
+            QVERIFY2(line == QLatin1String("general/grid/dx = 21") || line == QLatin1String("ui/last_image_dir = /seen"),
+                     qPrintable(line));
+        }
+    }
+    QCOMPARE(keys, expected);
+}
+
+void tst_folivanesettings::monitorCannotWatch()
+{
+    // A store folder below a plain file can be neither made nor watched.
+    RvStore::writeFile(m_dir->filePath(QStringLiteral("plain")), "x");
+    m_store = m_dir->filePath(QStringLiteral("plain/store"));
+    const Result r = run({QStringLiteral("monitor")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("cannot watch the store")), qPrintable(r.err));
 }
 
 void tst_folivanesettings::hostileFallbackIsScreened()

@@ -54,7 +54,7 @@ KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text,
     // O_NONBLOCK: opening a pipe for reading would wait for a writer.
     const int fd = openRetrying(encoded(path).constData(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT ? Missing : Unreadable;
+        return errno == ENOENT || errno == ENOTDIR ? Missing : Unreadable;
     struct stat st;
     ReadResult result = Read;
     if (::fstat(fd, &st) != 0) {

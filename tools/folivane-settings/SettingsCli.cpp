@@ -22,11 +22,13 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <string>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,9 +96,10 @@ const Command kCommands[] = {
      "store; nothing changes if any entry is wrong. Keys the file leaves out keep\n"
      "their values. The input must be a regular file or a pipe of at most 64 MiB.\n"
      "A file of another program (\"application\") is refused, and so is one of\n"
-     "another major version (\"version\") unless --any-version is given: the\n"
-     "settings of another major version are not migrated, and --any-version takes\n"
-     "over the keys that exist under the same names here.\n"},
+     "another major version (\"version\") unless --any-version is given, which\n"
+     "takes over the keys that exist under the same names here (migrate carries\n"
+     "the settings of an older version in the store over as that version stored\n"
+     "them).\n"},
     {"dictionaries", "dictionaries", "the spell-check dictionaries and whether they are loaded",
      "Lists the language types 0 to 8 with their locale, name, whether a checker\n"
      "is loaded and the files it is loaded from. With --json: an array of objects.\n"},
@@ -107,6 +110,21 @@ const Command kCommands[] = {
      "Draws a port from the configured range and prints it with the simulation\n"
      "program, the host address and the arguments to start it with. With --json:\n"
      "an object.\n"},
+    {"monitor", "monitor [GROUP|KEY]", "print every change to the settings as it is saved",
+     "Follows the store: whenever anyone saves it (the program, another\n"
+     "folivane-settings, a hand edit), prints KEY = VALUE for each setting whose\n"
+     "value changed (of GROUP, or KEY only), a line at a time. With --json: one\n"
+     "object a line, with key, value and type. Ends with exit code 0 on Ctrl-C\n"
+     "(SIGINT) or SIGTERM, and 1 when the store cannot be read or watched.\n"},
+    {"versions", "versions", "the major versions the store holds settings of",
+     "Lists each major version N that has settings in the store (the group\n"
+     "version_N/settings), the current one marked. With --json: an array of\n"
+     "objects with major, current and stored.\n"},
+    {"migrate", "migrate [MAJOR]", "carry an older version's settings over into this one",
+     "Reads the settings of major version MAJOR (by default the newest older than\n"
+     "the current one) as this version reads its own, and replaces every setting\n"
+     "of the current version with them in one save. MAJOR's own settings stay as\n"
+     "they are. Exit code 1 when there is nothing to carry over.\n"},
     {"where", "where", "the file of the store",
      "Prints the file of the store (with --store, the one below DIR).\n"},
 };
@@ -325,7 +343,7 @@ QString SettingsCli::helpText()
         "  --store DIR             use the store below DIR instead of the user's own\n"
         "                          (DIR/Corvanta/Corvanta-Folivane.conf)\n"
         "  --json                  machine-readable output for show, get, describe,\n"
-        "                          dictionaries and launch\n"
+        "                          dictionaries, launch, versions and monitor\n"
         "  --help                  this text; after a command, that command's help\n"
         "  --version               the program's version\n"
         "\n"
@@ -572,7 +590,163 @@ int SettingsCli::run(const QStringList& arguments)
         return runSpell(args);
     if (command == QLatin1String("launch"))
         return args.isEmpty() ? runLaunch() : usage(QStringLiteral("launch takes no arguments"));
+    if (command == QLatin1String("monitor"))
+        return runMonitor(args);
+    if (command == QLatin1String("versions"))
+        return args.isEmpty() ? runVersions() : usage(QStringLiteral("versions takes no arguments"));
+    if (command == QLatin1String("migrate"))
+        return runMigrate(args);
     return usage(QStringLiteral("unknown command '%1'%2").arg(command, suggestion(command, commandNames())));
+}
+
+namespace {
+// SIGINT and SIGTERM reach the event loop through a pipe: a signal handler may
+// only write to it.
+int g_stopPipe[2] = {-1, -1};
+
+void requestStop(int)
+{
+    const char byte = 1;
+    if (::write(g_stopPipe[1], &byte, 1) < 0) {
+        // Nothing can be done in a signal handler; the pipe is never full here.
+    }
+}
+} // namespace
+
+int SettingsCli::runMonitor(const QStringList& args)
+{
+    if (args.size() > 1)
+        return usage(QStringLiteral("monitor takes at most one GROUP or KEY"));
+    const QString filter = args.value(0);
+    if (const int rc = openStore())
+        return rc;
+    KsSettingsManager& m = manager();
+    auto current = [this] {
+        QVariantMap all;
+        for (const auto& g : m_groups)
+            all.insert(KsSettingsSnapshot::take(*g->copyCurrent()));
+        return all;
+    };
+    QVariantMap last = current();
+    if (!filter.isEmpty() && !groupNames().contains(filter) && !last.contains(filter))
+        return unknownKey(filter);
+    m.setStoreWatched(true);
+    const QString file = KsSettingsManager::getStoreFileName();
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+        return fail(Failure, QStringLiteral("cannot watch the store '%1': its folder cannot be created")
+                                 .arg(QDir::toNativeSeparators(file)));
+    auto report = [&] {
+        const QVariantMap now = current();
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const bool wanted = filter.isEmpty() || it.key() == filter
+                                || it.key().startsWith(filter + QLatin1Char('/'));
+            if (!wanted || ValueCodec::same(it.value(), last.value(it.key())))
+                continue;
+            if (m_json) {
+                const QJsonObject o{{QStringLiteral("key"), it.key()},
+                                    {QStringLiteral("value"), ValueCodec::toJson(it.value())},
+                                    {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())}};
+                m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
+            } else {
+                m_out << it.key() << " = " << ValueCodec::toText(it.value()) << '\n';
+            }
+        }
+        m_out.flush();
+        last = now;
+    };
+    for (auto signal : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
+                        &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
+                        &KsSettingsManager::sigUiSettingsChanged})
+        QObject::connect(&m, signal, &m, report);
+
+    if (::pipe(g_stopPipe) != 0)
+        return fail(Failure, QStringLiteral("cannot watch the store: no pipe for the signals"));
+    QSocketNotifier stop(g_stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt = {};
+    struct sigaction oldTerm = {};
+    ::sigaction(SIGINT, &action, &oldInt);
+    ::sigaction(SIGTERM, &action, &oldTerm);
+    QCoreApplication::exec();
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGTERM, &oldTerm, nullptr);
+    m.setStoreWatched(false);
+    ::close(g_stopPipe[0]);
+    ::close(g_stopPipe[1]);
+    return Ok;
+}
+
+int SettingsCli::runVersions()
+{
+    if (const int rc = openStore())
+        return rc;
+    const int current = KsDocument::getCurrentVersion().getMajor();
+    QList<int> versions = manager().getStoredVersions();
+    const bool currentStored = versions.contains(current);
+    if (!currentStored) {
+        versions.append(current);
+        std::sort(versions.begin(), versions.end());
+    }
+    QJsonArray list;
+    for (const int major : qAsConst(versions)) {
+        const bool stored = major != current || currentStored;
+        if (m_json) {
+            list.append(QJsonObject{{QStringLiteral("major"), major},
+                                    {QStringLiteral("current"), major == current},
+                                    {QStringLiteral("stored"), stored}});
+        } else {
+            m_out << major;
+            if (major == current)
+                m_out << (stored ? "  (current)" : "  (current, nothing stored yet)");
+            m_out << '\n';
+        }
+    }
+    if (m_json)
+        m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return Ok;
+}
+
+int SettingsCli::runMigrate(const QStringList& args)
+{
+    if (args.size() > 1)
+        return usage(QStringLiteral("migrate takes at most one MAJOR version"));
+    bool ok = true;
+    int major = -1;
+    if (!args.isEmpty()) {
+        major = args.first().toInt(&ok);
+        if (!ok || major < 0)
+            return usage(QStringLiteral("'%1' is no major version number").arg(args.first()));
+    }
+    if (const int rc = openStore())
+        return rc;
+    KsSettingsManager& m = manager();
+    const int current = KsDocument::getCurrentVersion().getMajor();
+    const QList<int> versions = m.getStoredVersions();
+    if (major < 0) {
+        for (const int v : versions) {
+            if (v < current)
+                major = v;
+        }
+        if (major < 0)
+            return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of a "
+                                                "version older than %1")
+                                     .arg(current));
+    }
+    if (major == current)
+        return fail(Failure, QStringLiteral("version %1 is the current one: nothing to carry over").arg(major));
+    if (!versions.contains(major))
+        return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
+                                 .arg(major));
+    if (!m.migrateFrom(major))
+        return fail(Failure, QStringLiteral("the settings of version %1 could not be read").arg(major));
+    if (const int rc = checkSaved())
+        return rc;
+    m_out << "carried the settings of version " << major << " over into version " << current << '\n';
+    return Ok;
 }
 
 int SettingsCli::runWhere()

@@ -83,6 +83,9 @@ private:
     int runDictionaries();
     int runSpell(const QStringList& args);
     int runLaunch();
+    int runMonitor(const QStringList& args);
+    int runVersions();
+    int runMigrate(const QStringList& args);
     int runVersion();
 
     /*! Builds an edited copy of \a access's group (from the current group, or
