@@ -196,8 +196,9 @@ KsSettingsManager::KsSettingsManager()
 
 KsSettingsManager::~KsSettingsManager()
 {
+    // A worker stops after the dictionary in progress, while the store is saved.
+    m_spellCheckers->requestStop();
     write();
-    // Stops a worker after the dictionary in progress, then frees every checker.
     m_spellCheckers.reset();
 }
 

@@ -186,6 +186,15 @@ int KsSpellCheckers::nextForWorker() const
     return -1;
 }
 
+void KsSpellCheckers::requestStop()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+}
+
 void KsSpellCheckers::stopWorkers()
 {
     {

@@ -40,6 +40,9 @@ public:
         are taken now, on the creating thread (the program's folder comes from
         QCoreApplication, which is not to be asked from a worker). */
     KsSpellCheckers(Loading loading, int first, std::function<void()> loaded);
+    /*! Asks a worker to stop after the dictionary it is building, without
+        waiting for it; the destructor then joins it. */
+    void requestStop();
     /*! Stops a worker after the dictionary it is building and deletes every
         checker (in Background loading on a thread of its own, see
         waitForFreeing()). */
