@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <cstdio>
+#include <cstdlib>
 
 namespace {
 double ms(const QElapsedTimer& t)
