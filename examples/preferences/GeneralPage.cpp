@@ -141,7 +141,7 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_imageDpi, valueChanged, this, &GeneralPage::updateZevImage);
     connect(m_jpgQuality, doubleChanged, this, &GeneralPage::updateZevImage);
 
-    connect(&manager, &KsSettingsManager::sigGeneralSettingsChanged, this, &GeneralPage::reload);
+    connect(&manager, &KsSettingsManager::sigGeneralSettingsChanged, this, &GeneralPage::groupReplaced);
     reload();
 }
 

@@ -111,7 +111,7 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
     for (QCheckBox* check : {m_menuBar, m_statusBar, m_bigIcons, m_textLabels, m_startMaximized})
         connect(check, &QCheckBox::toggled, this, &InterfacePage::updateSwitches);
 
-    connect(&manager, &KsSettingsManager::sigUiSettingsChanged, this, &InterfacePage::reload);
+    connect(&manager, &KsSettingsManager::sigUiSettingsChanged, this, &InterfacePage::groupReplaced);
     reload();
 }
 

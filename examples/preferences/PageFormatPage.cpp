@@ -122,7 +122,7 @@ PageFormatPage::PageFormatPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_header, &QCheckBox::toggled, this, &PageFormatPage::updateHeaderFooter);
     connect(m_footer, &QCheckBox::toggled, this, &PageFormatPage::updateHeaderFooter);
 
-    connect(&manager, &KsSettingsManager::sigPageSettingsChanged, this, &PageFormatPage::reload);
+    connect(&manager, &KsSettingsManager::sigPageSettingsChanged, this, &PageFormatPage::groupReplaced);
     reload();
 }
 

@@ -19,6 +19,7 @@ PreferencesDialog::PreferencesDialog(KsSettingsManager& manager, QWidget* parent
     : QDialog(parent)
     , m_tabs(new QTabWidget(this))
     , m_status(new QLabel(tr("Correct the marked entries to apply the changes."), this))
+    , m_storedChange(new QLabel(this))
     , m_buttons(new QDialogButtonBox(
           QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, this))
 {
@@ -26,6 +27,8 @@ PreferencesDialog::PreferencesDialog(KsSettingsManager& manager, QWidget* parent
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_storedChange->setObjectName(QStringLiteral("storedChange"));
+    m_storedChange->setWordWrap(true);
 
     const QPair<PreferencesPage*, QString> pages[] = {
         {new RegionalPage(manager, m_tabs), tr("&Regional")},
@@ -43,6 +46,7 @@ PreferencesDialog::PreferencesDialog(KsSettingsManager& manager, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_status);
+    layout->addWidget(m_storedChange);
     layout->addWidget(m_buttons);
 
     connect(m_buttons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
@@ -103,6 +107,16 @@ void PreferencesDialog::updateButtons()
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!errors);
     m_buttons->button(QDialogButtonBox::Apply)->setEnabled(!errors && isModified());
     m_status->setVisible(errors);
+    QStringList changed;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages.at(i)->hasStoredChange())
+            changed << m_tabs->tabText(i).remove(QLatin1Char('&'));
+    }
+    m_storedChange->setText(
+        tr("The stored settings of %1 changed while you edited them. Apply keeps your edits; "
+           "Cancel shows the stored ones.")
+            .arg(changed.join(QStringLiteral(", "))));
+    m_storedChange->setVisible(!changed.isEmpty());
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (int i = 0; i < m_pages.size(); ++i)
         m_tabs->setTabIcon(i, m_pages.at(i)->hasErrors() ? warning : QIcon());

@@ -13,7 +13,10 @@ class QTabWidget;
 /*! The preferences of Corvanta-Folivane, one tab per settings group. Each tab
     edits a copy of its group; Apply and OK hand back the copies that differ
     from the manager's groups, and only while no entry is refused. Any number
-    of dialogs may be open on one manager: each follows the manager's signals.
+    of dialogs may be open on one manager: each follows the manager's signals
+    (and so, with KsSettingsManager::setStoreWatched(), saves of the store by
+    other programs). A tab with edits keeps them when its group is replaced
+    and says that the stored values changed.
     The manager must outlive the dialog. */
 class PreferencesDialog : public QDialog
 {
@@ -37,6 +40,7 @@ private:
 
     QTabWidget* m_tabs;
     QLabel* m_status;
+    QLabel* m_storedChange;
     QDialogButtonBox* m_buttons;
     QList<PreferencesPage*> m_pages;
 };

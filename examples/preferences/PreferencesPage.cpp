@@ -8,15 +8,38 @@ PreferencesPage::PreferencesPage(KsSettingsManager& manager, QWidget* parent)
     : QWidget(parent)
     , m_manager(manager)
 {
+    // Every edited() outside reload() comes from an entry the user changed.
+    connect(this, &PreferencesPage::edited, this, [this] {
+        if (!m_reloading)
+            m_userEdited = true;
+    });
+}
+
+void PreferencesPage::groupReplaced()
+{
+    // A page the user has not touched, or whose edits are what the group now
+    // holds (its own Apply), follows the group.
+    if (!m_userEdited || !isModified()) {
+        reload();
+        return;
+    }
+    m_storedChange = true;
+    m_reloading = true;
+    Q_EMIT edited();
+    m_reloading = false;
 }
 
 void PreferencesPage::reload()
 {
+    m_storedChange = false;
+    m_userEdited = false;
+    m_reloading = true;
     m_loading = true;
     load();
     m_loading = false;
     clearMessages();
     Q_EMIT edited();
+    m_reloading = false;
 }
 
 bool PreferencesPage::hasErrors() const

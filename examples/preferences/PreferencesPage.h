@@ -19,6 +19,12 @@ public:
 
     /*! Sets the widgets from the manager's group; edits not applied are dropped. */
     void reload();
+    /*! The manager's group was replaced (by a window, or by a save of the store
+        elsewhere): an unmodified page reloads; a modified one keeps the user's
+        edits and remembers that the stored values changed underneath. */
+    void groupReplaced();
+    /*! Whether the stored values changed while the page held edits. */
+    bool hasStoredChange() const { return m_storedChange; }
     /*! Whether the edited copy would store anything other than the manager's group. */
     virtual bool isModified() const = 0;
     /*! Hands the edited copy to the manager's setter for the group. */
@@ -48,6 +54,9 @@ private:
     KsSettingsManager& m_manager;
     QList<QLabel*> m_messages;
     bool m_loading = false;
+    bool m_storedChange = false;
+    bool m_userEdited = false;
+    bool m_reloading = false;
 };
 
 #endif

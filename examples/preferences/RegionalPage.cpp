@@ -203,7 +203,7 @@ RegionalPage::RegionalPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_spellCheck, &QCheckBox::toggled, this, &RegionalPage::updateSpellCheck);
     connect(m_spellLanguage, indexChanged, this, &RegionalPage::updateSpellCheck);
 
-    connect(&manager, &KsSettingsManager::sigI18nSettingsChanged, this, &RegionalPage::reload);
+    connect(&manager, &KsSettingsManager::sigI18nSettingsChanged, this, &RegionalPage::groupReplaced);
     reload();
 }
 

@@ -104,7 +104,7 @@ SimulationLinkPage::SimulationLinkPage(KsSettingsManager& manager, QWidget* pare
     connect(m_port, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &SimulationLinkPage::showArguments);
 
-    connect(&manager, &KsSettingsManager::sigZevSettingsChanged, this, &SimulationLinkPage::reload);
+    connect(&manager, &KsSettingsManager::sigZevSettingsChanged, this, &SimulationLinkPage::groupReplaced);
     reload();
     pickRandomPort();
 }

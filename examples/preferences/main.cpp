@@ -28,6 +28,8 @@ int main(int argc, char** argv)
     // dictionaries open on a worker while the first window comes up.
     KsSettingsManager::setSpellCheckLoading(KsSettingsManager::BackgroundLoading);
     KsSettingsManager& manager = KsSettingsManager::i();
+    // Saves of the store by other programs reach the open dialogs.
+    manager.setStoreWatched(true);
     int rc = 0;
     {
         PreferencesDialog first(manager);

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void launchPreviewUsesTheConfiguredRange();
     void everyStoredControlHasALabelledBox();
     void valuesAreNamed();
+    void followsSavesElsewhere();
     void screenshots();
 
 private:
@@ -453,6 +454,29 @@ void TstPreferencesDialog::valuesAreNamed()
         }
     }
     QVERIFY(!scheme->toolTip().isEmpty());
+}
+
+// Another program saves the store: an unmodified tab shows the new value, a
+// tab with edits keeps them and says that the stored values changed.
+void TstPreferencesDialog::followsSavesElsewhere()
+{
+    KsSettingsManager::i().setStoreWatched(true);
+    KsSettingsManager::i().setPageSettings(KsSettingsManager::i().getPageSettings());
+    QVERIFY(enter(m_second.get(), QStringLiteral("marginRight"), QStringLiteral("33")));
+    auto* notice = m_second->findChild<QLabel*>(QStringLiteral("storedChange"));
+    QVERIFY(notice);
+    QVERIFY(notice->isHidden());
+    {
+        auto store = RvTest::openStore();
+        store->setValue(QStringLiteral("page/margin/left"), 770.0); // as another program would
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shown(m_first.get(), QStringLiteral("marginLeft")),
+                              QVariant(QStringLiteral("77")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 10000);
+    QVERIFY(notice->text().contains(QStringLiteral("Page")));
+    QCOMPARE(shown(m_second.get(), QStringLiteral("marginRight")), QVariant(QStringLiteral("33")));
+    QVERIFY(m_second->isModified());
+    QVERIFY(m_first->findChild<QLabel*>(QStringLiteral("storedChange"))->isHidden());
 }
 
 void TstPreferencesDialog::screenshots()
