@@ -1,0 +1,178 @@
+// Start-up, shutdown and the command-line tool, each in fresh processes:
+// in one warm process the settings file is parsed and the fonts are set up
+// after the first round, and the library's own fixed costs would vanish.
+// Every side of a pair is a program started anew per iteration; the sides
+// alternate, and the ratio reported is the median of the ratios of the same
+// iteration.
+
+#include "bench_common.h"
+
+#include <KsDocument.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+
+#include <cstdlib>
+
+namespace bench {
+namespace {
+const char* const kOrganisation = "Corvanta";
+const char* const kApplication = "Corvanta-Folivane";
+
+int processRuns()
+{
+    const QByteArray runs = qgetenv("RV_BENCH_PROCESS_RUNS");
+    const int n = runs.isEmpty() ? 11 : runs.toInt();
+    return n > 0 ? n : 11;
+}
+
+QString storeFile(const QString& dir)
+{
+    return dir + QStringLiteral("/%1/%2.conf").arg(QLatin1String(kOrganisation), QLatin1String(kApplication));
+}
+
+// A store folder of its own for a pair, holding a copy of the populated
+// store, so that no pair sees what another wrote.
+QString copyStore(const QString& home, const QString& name)
+{
+    const QString from = storeFile(home + QStringLiteral("/config"));
+    const QString dir = home + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(storeFile(dir)).path());
+    QFile::remove(storeFile(dir));
+    QFile::copy(from, storeFile(dir));
+    return dir;
+}
+
+std::string s(const QString& text)
+{
+    return QFile::encodeName(text).toStdString();
+}
+
+std::string startupHelper()
+{
+    return programDir() + "/rivurevo-bench-startup";
+}
+
+// The same program in a folder without "i18n" beside it: the manager finds no
+// dictionary there, which leaves its start-up without Hunspell.
+std::string startupHelperWithoutDictionaries()
+{
+    return programDir() + "/nodict/rivurevo-bench-startup";
+}
+
+void startUp(benchmark::State& state, std::string store)
+{
+    const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "create"}},
+                                             {"raw", {startupHelper(), "--store", store, "raw-startup"}}});
+    reportSamples(samples, "start-up, fresh process: createInstance (eager, all dictionaries)",
+                  "library/create_ns", "raw/create_ns", 1.05);
+    reportSamples(samples, "start-up, fresh process: whole process (reported only)", "library/wall_ns",
+                  "raw/wall_ns", 0);
+}
+
+void startUpWithoutDictionaries(benchmark::State& state, std::string store, std::string what)
+{
+    const Samples samples
+        = runSides(state, {{"library", {startupHelperWithoutDictionaries(), "--store", store, "create"}},
+                           {"raw", {startupHelper(), "--store", store, "raw-read"}}});
+    reportSamples(samples, what, "library/create_ns", "raw/create_ns", what.find("100000") != std::string::npos ? 1.3 : 0);
+}
+
+void destroy(benchmark::State& state, std::string store)
+{
+    const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "destroy"}},
+                                             {"raw", {startupHelper(), "raw-one", "en_US"}}});
+    reportSamples(samples, "destroyInstance, all checkers loaded, vs opening en_US", "library/destroy_ns",
+                  "raw/open_ns", 1.0);
+}
+
+void tool(benchmark::State& state, std::string command, std::string toolStore, std::string rawStore,
+          std::string kconfigFile)
+{
+    const std::string bin = programDir();
+    const std::string key = "general/grid/dx";
+    const std::string rawKey = "version_" + std::to_string(KsDocument::getCurrentVersion().getMajor())
+        + "/settings/" + key;
+    std::vector<Side> sides;
+    if (command == "get") {
+        sides = {{"library", {bin + "/folivane-settings", "--store", toolStore, "get", key}},
+                 {"raw", {bin + "/rivurevo-rawtool", "--store", rawStore, "get", rawKey}}};
+        if (!kconfigFile.empty())
+            sides.push_back({"kconfig", {"/usr/bin/kreadconfig5", "--file", kconfigFile, "--group", "grid",
+                                         "--key", "dx"}});
+    } else {
+        sides = {{"library", {bin + "/folivane-settings", "--store", toolStore, "set", key, "{flip}"}},
+                 {"raw", {bin + "/rivurevo-rawtool", "--store", rawStore, "set", rawKey, "{flip}"}}};
+        if (!kconfigFile.empty())
+            sides.push_back({"kconfig", {"/usr/bin/kwriteconfig5", "--file", kconfigFile, "--group", "grid",
+                                         "--key", "dx", "{flip}"}});
+    }
+    const Samples samples = runSides(state, sides);
+    const std::string shown = "folivane-settings " + command + " " + key;
+    reportSamples(samples, "tool: " + shown + ", wall", "library/wall_ns", "raw/wall_ns", 1.5);
+    reportSamples(samples, "tool: " + shown + ", peak memory", "library/maxrss_kib", "raw/maxrss_kib", 1.3,
+                  Unit::KiB);
+    if (!kconfigFile.empty()) {
+        const std::string k = command == "get" ? "kreadconfig5" : "kwriteconfig5";
+        reportSamples(samples, "reference: " + k + " vs the raw program, wall", "kconfig/wall_ns",
+                      "raw/wall_ns", 0);
+        reportSamples(samples, "reference: " + k + " vs the raw program, peak memory", "kconfig/maxrss_kib",
+                      "raw/maxrss_kib", 0, Unit::KiB);
+    }
+}
+
+// 1,000 groups of 100 keys, as other major versions leave them.
+void addForeignKeys(const QString& dir)
+{
+    QSettings store(storeFile(dir), QSettings::IniFormat);
+    for (int g = 0; g < 1000; ++g) {
+        for (int k = 0; k < 100; ++k)
+            store.setValue(QStringLiteral("version_%1/settings/foreign/key_%2").arg(1000 + g).arg(k),
+                           QStringLiteral("value %1 of an older release").arg(k));
+    }
+}
+} // namespace
+
+void registerProcessBenchmarks(const QString& home)
+{
+    const int runs = processRuns();
+    const std::string startupStore = s(copyStore(home, QStringLiteral("startup")));
+    benchmark::RegisterBenchmark("process/start-up", startUp, startupStore)
+        ->Iterations(runs)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("process/start-up-without-dictionaries", startUpWithoutDictionaries,
+                                 startupStore,
+                                 std::string("start-up, fresh process, no dictionaries: createInstance "
+                                             "vs QSettings read (reported only)"))
+        ->Iterations(runs)->Unit(benchmark::kMillisecond);
+    const QString bigStore = copyStore(home, QStringLiteral("foreign"));
+    addForeignKeys(bigStore);
+    benchmark::RegisterBenchmark("process/store-read-100k", startUpWithoutDictionaries, s(bigStore),
+                                 std::string("store read at start-up, 100000 foreign keys: createInstance "
+                                             "without dictionaries vs QSettings"))
+        ->Iterations(runs)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("process/destroy", destroy, s(copyStore(home, QStringLiteral("destroy"))))
+        ->Iterations(runs)->Unit(benchmark::kMillisecond);
+
+    std::string kconfigFile;
+    if (QFileInfo(QStringLiteral("/usr/bin/kreadconfig5")).isExecutable()
+        && QFileInfo(QStringLiteral("/usr/bin/kwriteconfig5")).isExecutable()) {
+        const QString file = home + QStringLiteral("/kconfig/testrc");
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[grid]\ndx=20\n");
+        kconfigFile = s(file);
+    }
+    for (const char* command : {"get", "set"}) {
+        const std::string c = command;
+        benchmark::RegisterBenchmark(("process/tool-" + c).c_str(), tool, c,
+                                     s(copyStore(home, QStringLiteral("tool-%1").arg(QLatin1String(command)))),
+                                     s(copyStore(home, QStringLiteral("raw-%1").arg(QLatin1String(command)))),
+                                     kconfigFile)
+            ->Iterations(runs)->Unit(benchmark::kMillisecond);
+    }
+}
+} // namespace bench
