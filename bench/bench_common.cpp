@@ -1,5 +1,9 @@
 #include "bench_common.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -167,6 +171,26 @@ void reportSamples(const Samples& samples, const std::string& name, const std::s
     for (size_t i = 0; i < ia->second.size(); ++i)
         ratios.push_back(ia->second[i] / ib->second[i]);
     report({name, median(ia->second), median(ib->second), median(ratios), goal, unit});
+}
+
+int processRuns()
+{
+    const int n = qEnvironmentVariableIntValue("RV_BENCH_PROCESS_RUNS");
+    return n > 0 ? n : 11;
+}
+
+QString storeFile(const QString& dir)
+{
+    return dir + QStringLiteral("/Corvanta/Corvanta-Folivane.conf");
+}
+
+QString copyStore(const QString& home, const QString& name)
+{
+    const QString dir = home + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(storeFile(dir)).path());
+    QFile::remove(storeFile(dir));
+    QFile::copy(storeFile(home + QStringLiteral("/config")), storeFile(dir));
+    return dir;
 }
 
 std::string programDir()

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QString>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -79,6 +81,17 @@ void reportSamples(const Samples& samples, const std::string& name, const std::s
 
 /*! The folder of the running benchmark program, where its helpers live. */
 std::string programDir();
+
+/*! How many times each fresh-process pair runs: RV_BENCH_PROCESS_RUNS, or 11. */
+int processRuns();
+
+/*! The path of the store file below a store folder \a dir. */
+QString storeFile(const QString& dir);
+
+/*! A store folder \a name of its own below \a home for one pair, holding a
+    copy of the populated store (in \a home/config), so that no pair sees what
+    another wrote. */
+QString copyStore(const QString& home, const QString& name);
 } // namespace bench
 
 #endif

@@ -19,33 +19,6 @@
 
 namespace bench {
 namespace {
-const char* const kOrganisation = "Corvanta";
-const char* const kApplication = "Corvanta-Folivane";
-
-int processRuns()
-{
-    const QByteArray runs = qgetenv("RV_BENCH_PROCESS_RUNS");
-    const int n = runs.isEmpty() ? 11 : runs.toInt();
-    return n > 0 ? n : 11;
-}
-
-QString storeFile(const QString& dir)
-{
-    return dir + QStringLiteral("/%1/%2.conf").arg(QLatin1String(kOrganisation), QLatin1String(kApplication));
-}
-
-// A store folder of its own for a pair, holding a copy of the populated
-// store, so that no pair sees what another wrote.
-QString copyStore(const QString& home, const QString& name)
-{
-    const QString from = storeFile(home + QStringLiteral("/config"));
-    const QString dir = home + QLatin1Char('/') + name;
-    QDir().mkpath(QFileInfo(storeFile(dir)).path());
-    QFile::remove(storeFile(dir));
-    QFile::copy(from, storeFile(dir));
-    return dir;
-}
-
 std::string s(const QString& text)
 {
     return QFile::encodeName(text).toStdString();

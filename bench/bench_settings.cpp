@@ -89,9 +89,11 @@ void removeForeignGroups()
 
 // One changed key per save on both sides: the library's interface group with
 // its start-maximised switch flipped, against plain QSettings writing that one
-// key into a copy of the same store and syncing. The copy is a file of its own:
-// writing the library's file would make every library save one after another
-// writer's, which a single instance never sees.
+// key into a copy of the same store and syncing. The raw side keeps one
+// QSettings open, the cheapest plain QSettings can do: a new object per save
+// would parse a large store anew each time (QSettings caches only small files).
+// The copy is a file of its own: writing the library's file would make every
+// library save one after another writer's, which a single instance never sees.
 void saving(benchmark::State& state)
 {
     const int foreignGroups = int(state.range(0));
@@ -107,7 +109,8 @@ void saving(benchmark::State& state)
         QFile::copy(libraryFile, rawFile);
     }
     const QString key = settingsRoot() + QStringLiteral("/ui/start_maximized");
-    bool rawFlip = QSettings(QStringLiteral("Corvanta"), rawApplication).value(key).toBool();
+    QSettings raw(QStringLiteral("Corvanta"), rawApplication);
+    bool rawFlip = raw.value(key).toBool();
 
     double libTotal = 0, rawTotal = 0;
     long saves = 0;
@@ -123,10 +126,8 @@ void saving(benchmark::State& state)
             } else {
                 rawFlip = !rawFlip;
                 const auto t0 = Clock::now();
-                {
-                    QSettings s(QStringLiteral("Corvanta"), rawApplication);
-                    s.setValue(key, rawFlip);
-                } // the destructor syncs
+                raw.setValue(key, rawFlip);
+                raw.sync();
                 rawTotal += nanoseconds(Clock::now() - t0);
             }
         }

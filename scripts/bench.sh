@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (release build) and prints the table of ratios against
 # the raw limits. Extra arguments go to the benchmark program, for example
-# --benchmark_filter=hot.
+# --benchmark_filter=hot. RV_BENCH_PROCESS_RUNS sets how often each
+# fresh-process pair runs (11), JOBS the build's parallelism (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
+# Benchmark only: Google Benchmark, and KDE's kreadconfig5/kwriteconfig5 as a
+# reference beside the command-line tool (never a dependency of the library).
+missing=()
+for p in libbenchmark-dev libkf5config-bin; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends libbenchmark-dev
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DRIVUREVO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target rivurevo-bench
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target rivurevo-bench
 "./$build/bin/rivurevo-bench" "$@"

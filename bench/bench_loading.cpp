@@ -1,0 +1,54 @@
+// The spell-check loading modes against their raw limits, in fresh processes
+// (see bench_processes.cpp). Built only where the manager has the modes.
+
+#include "bench_common.h"
+
+#include <QFile>
+#include <QString>
+
+namespace bench {
+namespace {
+std::string helper(const char* name)
+{
+    return programDir() + "/" + name;
+}
+
+void background(benchmark::State& state, std::string store)
+{
+    const std::string startup = helper("rivurevo-bench-startup");
+    const Samples samples
+        = runSides(state, {{"background", {helper("rivurevo-bench-loading"), "--store", store, "background"}},
+                           {"eager", {startup, "--store", store, "create"}},
+                           {"raw", {startup, "--store", store, "raw-read-push"}},
+                           {"dictionaries", {startup, "raw-dictionaries"}}});
+    reportSamples(samples, "createInstance (BackgroundLoading) vs QSettings read + push defaults",
+                  "background/create_ns", "raw/create_ns", 1.5);
+    reportSamples(samples, "createInstance (BackgroundLoading) vs createInstance (EagerLoading)",
+                  "background/create_ns", "eager/create_ns", 0.05);
+    reportSamples(samples, "BackgroundLoading, creation to sigSpellCheckLoaded vs raw Hunspell in turn",
+                  "background/loaded_ns", "dictionaries/open_ns", 1.05);
+}
+
+void onDemand(benchmark::State& state, std::string store)
+{
+    const Samples samples
+        = runSides(state, {{"on-demand", {helper("rivurevo-bench-loading"), "--store", store, "on-demand"}},
+                           {"raw", {helper("rivurevo-bench-startup"), "raw-one", "en_US"}},
+                           {"raw-read", {helper("rivurevo-bench-startup"), "--store", store, "raw-read-push"}}});
+    reportSamples(samples, "OnDemandLoading, first getSpellCheckers(English) vs raw Hunspell en_US",
+                  "on-demand/first_ns", "raw/open_ns", 1.05);
+    reportSamples(samples, "createInstance (OnDemandLoading) vs QSettings read + push (reported only)",
+                  "on-demand/create_ns", "raw-read/create_ns", 0);
+}
+} // namespace
+
+void registerLoadingBenchmarks(const QString& home)
+{
+    const std::string store = QFile::encodeName(copyStore(home, QStringLiteral("loading"))).toStdString();
+    const int n = processRuns();
+    benchmark::RegisterBenchmark("loading/background", background, store)
+        ->Iterations(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("loading/on-demand", onDemand, store)
+        ->Iterations(n)->Unit(benchmark::kMillisecond);
+}
+} // namespace bench
