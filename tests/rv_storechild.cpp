@@ -105,6 +105,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The store is all this program is about.
+    KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return fail(QStringLiteral("usage: rv_storechild crash|instance STORE_DIR [NAME ROUNDS]"));

@@ -1,8 +1,10 @@
 #include "testsupport.h"
 
+#include <KsDictionaryFiles_p.h>
 #include <KsDocument.h>
 #include <KsStoreEncoding.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -46,6 +48,10 @@ void isolateStore()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + QStringLiteral("/config"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, home + QStringLiteral("/etc-xdg"));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, home + QStringLiteral("/etc-xdg"));
+    // Only the "i18n" folder beside the test program: what the machine has
+    // installed in its data and Hunspell folders never reaches a test.
+    KsDictionaryFiles::setFolders(
+        {{QCoreApplication::applicationDirPath() + QStringLiteral("/i18n"), true}});
 }
 
 QString homeDir()

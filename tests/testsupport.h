@@ -15,7 +15,8 @@ namespace RvTest {
     temporary folder that lives until the process ends, and selects the
     offscreen platform unless one is set. Call before the application object. */
 void isolateEnvironment();
-/*! Points the QSettings paths into the temporary folder; needs the application. */
+/*! Points the QSettings paths into the temporary folder and the dictionary
+    lookup at the "i18n" folder beside the program only; needs the application. */
 void isolateStore();
 
 /*! The temporary folder standing in for the user's home. */

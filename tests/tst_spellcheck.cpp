@@ -207,7 +207,7 @@ void tst_spellcheck::realDictionary()
     QFETCH(QByteArray, misspelt);
     QCOMPARE(CvLanguage(CvLanguage::Type(type)).getLocale(), locale);
 
-    const QString copied = QStringLiteral(RV_DICTIONARY_DIR "/dict_") + locale;
+    const QString copied = QStringLiteral(RV_DICTIONARY_DIR "/") + locale;
     const QByteArray aff = read(copied + QStringLiteral(".aff"));
     const QByteArray dic = read(copied + QStringLiteral(".dic"));
     if (aff.isEmpty() || dic.isEmpty())

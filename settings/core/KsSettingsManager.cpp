@@ -1,11 +1,11 @@
 #include "KsSettingsManager.h"
 
-#include "KsStoreEncoding.h"
+#include "KsDictionaryFiles_p.h"
 #include "KsSettingsStore_p.h"
+#include "KsSpellCheckers_p.h"
+#include "KsStoreEncoding.h"
 
 #include <KsDocument.h>
-
-#include <hunspell/hunspell.hxx>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +20,8 @@
 
 
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
+KsSettingsManager::SpellCheckLoading KsSettingsManager::m_spellCheckLoading =
+    KsSettingsManager::EagerLoading;
 
 namespace {
 const QString kOrganisation = QStringLiteral("Corvanta");
@@ -133,106 +135,6 @@ bool sameValue(const QVariant& stored, const QVariant& value)
 #endif
 }
 
-// The tables of an affix file: the keyword that begins the header line and each
-// entry line, and which field of the header holds the number of entries.
-struct AffixTable {
-    const char* keyword;
-    int countField;
-};
-constexpr AffixTable kAffixTables[] = {
-    {"PFX", 3},   {"SFX", 3},   {"REP", 1},   {"MAP", 1},
-    {"PHONE", 1}, {"BREAK", 1}, {"ICONV", 1}, {"OCONV", 1},
-    {"CHECKCOMPOUNDPATTERN", 1}, {"COMPOUNDRULE", 1}, {"AF", 1}, {"AM", 1},
-};
-
-// Like Hunspell, matches the keyword as a prefix of the line.
-const AffixTable* affixTableOf(const QByteArray& line)
-{
-    for (const AffixTable& table : kAffixTables) {
-        if (line.startsWith(table.keyword))
-            return &table;
-    }
-    return nullptr;
-}
-
-// The size of the number that a field begins with, at most limit + 1. Hunspell
-// reads it with atoi, which wraps large values of either sign into any int.
-qint64 leadingCount(const QByteArray& field, qint64 limit)
-{
-    int i = (field.startsWith('-') || field.startsWith('+')) ? 1 : 0;
-    qint64 value = 0;
-    for (; i < field.size() && field.at(i) >= '0' && field.at(i) <= '9'; ++i) {
-        value = value * 10 + (field.at(i) - '0');
-        if (value > limit)
-            return limit + 1;
-    }
-    return value;
-}
-
-// Hunspell 1.7 reserves room for a table's entries from the count on its header
-// line before it reads them, and aborts the process when that allocation fails
-// ("REP 1000000000"). Each entry takes a line of its own, so a count beyond the
-// lines that follow marks a broken file.
-bool affixTablesFit(const QString& path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    char buffer[4096];
-    qint64 lines = 0;  // lines read so far; the current one included
-    qint64 needed = 0; // lines the tables seen so far take up
-    const AffixTable* table = nullptr;
-    qint64 entriesLeft = 0;
-    bool atLineStart = true;
-    while (!file.atEnd()) {
-        const qint64 n = file.readLine(buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        // A line longer than the buffer arrives in pieces; only its first counts.
-        const bool lineStart = atLineStart;
-        atLineStart = buffer[n - 1] == '\n';
-        if (!lineStart)
-            continue;
-        QByteArray line = QByteArray::fromRawData(buffer, int(n));
-        if (lines++ == 0 && line.startsWith("\xEF\xBB\xBF"))
-            line = line.mid(3);
-        if (entriesLeft > 0 && line.startsWith(table->keyword)) {
-            --entriesLeft;
-            continue;
-        }
-        entriesLeft = 0;
-        table = affixTableOf(line);
-        if (!table)
-            continue;
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() <= table->countField)
-            continue;
-        entriesLeft = leadingCount(fields.at(table->countField), size);
-        needed = qMax(needed, lines + entriesLeft);
-    }
-    return file.error() == QFileDevice::NoError && needed <= lines;
-}
-
-// Whether Hunspell can be handed the pair without risk: plain files (a pipe
-// would block it), not empty, and no affix table longer than the file.
-bool isLoadablePair(const QFileInfo& aff, const QFileInfo& dic)
-{
-    return aff.isFile() && dic.isFile() && aff.size() > 0 && dic.size() > 0
-           && affixTablesFit(aff.absoluteFilePath(), aff.size());
-}
-
-// Tells a repeated setup whether the files behind a checker have changed.
-QString sourceStamp(const QFileInfo& aff, const QFileInfo& dic)
-{
-    QString stamp;
-    for (const QFileInfo* file : {&aff, &dic}) {
-        stamp += QStringLiteral("%1|%2|%3\n")
-                     .arg(file->absoluteFilePath())
-                     .arg(file->size())
-                     .arg(file->lastModified().toMSecsSinceEpoch());
-    }
-    return stamp;
-}
 } // namespace
 
 KsSettingsManager& KsSettingsManager::createInstance()
@@ -253,20 +155,56 @@ void KsSettingsManager::destroyInstance()
     m_instance = nullptr;
 }
 
+void KsSettingsManager::setSpellCheckLoading(SpellCheckLoading mode)
+{
+    m_spellCheckLoading = mode;
+}
+
+KsSettingsManager::SpellCheckLoading KsSettingsManager::getSpellCheckLoading()
+{
+    return m_spellCheckLoading;
+}
+
+QStringList KsSettingsManager::getSpellCheckFiles(CvLanguage::Type type)
+{
+    if (!CvLanguage::isKnownType(type))
+        return QStringList();
+    const KsDictionaryFiles::Pair pair = KsDictionaryFiles::find(type);
+    return {QDir::toNativeSeparators(pair.aff), QDir::toNativeSeparators(pair.dic)};
+}
+
 KsSettingsManager::KsSettingsManager()
 {
     read();
-    setupSpellCheck();
+    KsSpellCheckers::Loading loading = KsSpellCheckers::Eager;
+    if (m_spellCheckLoading == BackgroundLoading)
+        loading = KsSpellCheckers::Background;
+    else if (m_spellCheckLoading == OnDemandLoading)
+        loading = KsSpellCheckers::OnDemand;
+    // Called on whichever thread settles the last checker; the signal goes out
+    // on the manager's own thread. A manager destroyed before the event is
+    // delivered takes the event with it.
+    const auto loaded = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_spellCheckLoadedSent)
+                    return;
+                m_spellCheckLoadedSent = true;
+                Q_EMIT sigSpellCheckLoaded();
+            },
+            Qt::QueuedConnection);
+    };
+    m_spellCheckers = std::make_unique<KsSpellCheckers>(
+        loading, int(m_i18nSettings.getSpellLanguage().getType()), loaded);
+    m_spellCheckers->start();
 }
 
 KsSettingsManager::~KsSettingsManager()
 {
     write();
-    for (Hunspell* checker : qAsConst(m_spellCheckers))
-        delete checker;
-    m_spellCheckers.clear();
-    qDeleteAll(m_replacedSpellCheckers);
-    m_replacedSpellCheckers.clear();
+    // Stops a worker after the dictionary in progress, then frees every checker.
+    m_spellCheckers.reset();
 }
 
 void KsSettingsManager::read()
@@ -413,40 +351,17 @@ void KsSettingsManager::setDefaultFont(QFont font)
 
 void KsSettingsManager::setupSpellCheck()
 {
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/i18n"));
-    for (int t = 0; t < CvLanguage::TypeCount; ++t) {
-        const auto type = CvLanguage::Type(t);
-        const QString base = QStringLiteral("dict_")
-                             + (type == CvLanguage::Japanese ? QStringLiteral("ja")
-                                                             : CvLanguage(type).getLocale());
-        const QFileInfo aff(folder, base + QStringLiteral(".aff"));
-        const QFileInfo dic(folder, base + QStringLiteral(".dic"));
-
-        Hunspell* const previous = m_spellCheckers.value(type, nullptr);
-        Hunspell* checker = nullptr;
-        QString source;
-        if (aff.exists() && aff.isReadable() && dic.exists() && dic.isReadable()) {
-            source = sourceStamp(aff, dic);
-            if (previous && source == m_spellCheckerSources.value(type)) {
-                checker = previous;
-            } else if (isLoadablePair(aff, dic)) {
-                const QByteArray affPath =
-                    QDir::toNativeSeparators(aff.absoluteFilePath()).toUtf8();
-                const QByteArray dicPath =
-                    QDir::toNativeSeparators(dic.absoluteFilePath()).toUtf8();
-                checker = new Hunspell(affPath.constData(), dicPath.constData(), nullptr);
-            }
-        }
-        if (previous && previous != checker)
-            m_replacedSpellCheckers.append(previous);
-        m_spellCheckers.insert(type, checker);
-        m_spellCheckerSources.insert(type, checker ? source : QString());
-    }
+    m_spellCheckers->setupAll();
 }
 
 Hunspell* KsSettingsManager::getSpellCheckers(CvLanguage::Type type) const
 {
-    return m_spellCheckers.value(type, nullptr);
+    return m_spellCheckers->get(int(type));
+}
+
+bool KsSettingsManager::isSpellCheckLoaded() const
+{
+    return m_spellCheckers->isLoaded();
 }
 
 QString KsSettingsManager::getProgramName() const

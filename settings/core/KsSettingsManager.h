@@ -21,7 +21,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class Hunspell;
+class KsSpellCheckers;
 
 /*! The single owner of the user's preferences.
 
@@ -32,7 +35,9 @@ class Hunspell;
     destroyed (every group writes, but only keys whose values changed since the
     last read or write go to the store, so another instance's changes survive), pushes the regional defaults into KsDocument after every read and
     write, and announces each replacement with a signal emitted after the store
-    has been written. It also owns one Hunspell checker per installed dictionary.
+    has been written. It also owns one Hunspell checker per installed dictionary,
+    opened when the manager is created, on a worker thread or when first asked
+    for (see SpellCheckLoading).
 
     Use it from the GUI thread only. */
 class RIVUREVO211_EXPORT KsSettingsManager : public QObject
@@ -40,6 +45,34 @@ class RIVUREVO211_EXPORT KsSettingsManager : public QObject
     Q_OBJECT
     KS_TR_UTF8_FUNCTIONS
 public:
+    /*! When the spell checkers are opened. Building a checker parses its
+        dictionary, the costly part of creating the manager. */
+    enum SpellCheckLoading {
+        /*! All of them, by createInstance() on the calling thread (the default). */
+        EagerLoading,
+        /*! By one worker thread started by createInstance(), the regional group's
+            spell language first; getSpellCheckers() waits for a checker not yet
+            built. While it runs the application must not build or destroy
+            Hunspell objects of its own (Hunspell 1.7.1 shares state between
+            them without a lock). */
+        BackgroundLoading,
+        /*! Each one by the first getSpellCheckers() for its type, on the calling
+            thread; setupSpellCheck() opens all of them. */
+        OnDemandLoading
+    };
+    Q_ENUM(SpellCheckLoading)
+
+    /*! The loading mode of managers created from now on; a manager that exists
+        keeps its own. */
+    static void setSpellCheckLoading(SpellCheckLoading mode);
+    static SpellCheckLoading getSpellCheckLoading();
+
+    /*! The affix and the dictionary file of \a type's spell checker: where the
+        pair was found, or where it is looked for first when it is found nowhere
+        (see README, "Spell checking"); empty for a type outside 0 to 8. Looks
+        at the folders, opens nothing. */
+    static QStringList getSpellCheckFiles(CvLanguage::Type type);
+
     /*! The manager, created (and read from the store) on the first call. */
     static KsSettingsManager& createInstance();
     /*! The same as createInstance(). */
@@ -67,14 +100,20 @@ public:
     void setLastFileDir(QString dir);
     void setDefaultFont(QFont font);
 
-    /*! Opens the spell checkers from "i18n/dict_<locale>.aff/.dic" beside the
-        program, one per language type 0 to 8 ("dict_ja" for type 8). A repeated
-        call keeps a checker whose files are unchanged; a replaced one stays
-        alive until the manager is destroyed, so pointers handed out stay valid. */
+    /*! Opens the spell checkers, one per language type 0 to 8, from the pair
+        getSpellCheckFiles() names, on the calling thread; a worker still
+        loading is stopped first. A repeated call keeps a checker whose files
+        are unchanged; a replaced one stays alive until the manager is
+        destroyed, so pointers handed out stay valid. */
     void setupSpellCheck();
-    /*! The checker for \a type, or null when its dictionary is missing or the
-        type unknown. Owned by the manager; do not use it after destroyInstance(). */
+    /*! The checker for \a type, or null when its dictionary is missing or
+        unusable or the type unknown. Never a checker still being built: waits
+        for it while a worker builds it, or builds it now when loading on
+        demand. Owned by the manager; do not use it after destroyInstance(). */
     Hunspell* getSpellCheckers(CvLanguage::Type type) const;
+    /*! Whether every language type has had its checker opened (or its files
+        found missing or unusable). */
+    bool isSpellCheckLoaded() const;
 
     /*! "Corvanta-Folivane". */
     QString getProgramName() const;
@@ -93,6 +132,10 @@ Q_SIGNALS:
     void sigGeneralSettingsChanged();
     void sigZevSettingsChanged();
     void sigPageSettingsChanged();
+    /*! isSpellCheckLoaded() became true. Emitted once per manager, on the
+        manager's thread through its event loop, never from inside a call into
+        the manager (in EagerLoading it follows createInstance()). */
+    void sigSpellCheckLoaded();
 
 protected:
     KsSettingsManager();
@@ -108,12 +151,9 @@ private:
     KsPageSettings m_pageSettings;
     KsZevSettings m_zevSettings;
     KsUiSettings m_uiSettings;
-    QMap<CvLanguage::Type, Hunspell*> m_spellCheckers;
-    // Size and time of the files each checker was built from, to tell a
-    // repeated setupSpellCheck() whether it can keep the checker.
-    QMap<CvLanguage::Type, QString> m_spellCheckerSources;
-    // Checkers replaced by a repeated setupSpellCheck(); callers may still hold them.
-    QList<Hunspell*> m_replacedSpellCheckers;
+    // The checkers, their sources and the worker that loads them.
+    std::unique_ptr<KsSpellCheckers> m_spellCheckers;
+    bool m_spellCheckLoadedSent = false;
     // Each key below the settings root as last read from or written to the
     // store: a write saves only the keys whose values differ, so that what
     // another instance saved in between is kept.
@@ -128,6 +168,7 @@ private:
     mutable QSettings::Status m_lastWriteStatus = QSettings::NoError;
 
     static KsSettingsManager* m_instance;
+    static SpellCheckLoading m_spellCheckLoading;
 };
 
 #endif

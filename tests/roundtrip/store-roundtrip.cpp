@@ -393,6 +393,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The store is all this program is about.
+    KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
 
     if (command == "version") {
         print(QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion())));

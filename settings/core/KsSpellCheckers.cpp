@@ -1,0 +1,263 @@
+#include "KsSpellCheckers_p.h"
+
+#include "KsDictionaryFiles_p.h"
+
+#include <hunspell/hunspell.hxx>
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+// Frees the checkers of a destroyed manager on a thread of its own, so that
+// destroying the manager does not wait for thousands of small frees. Joined
+// before any checker is built again and when the library is unloaded (a
+// static's destructor), so nothing outlives the process's clean end.
+class Freeing
+{
+public:
+    ~Freeing() { wait(); }
+    void wait()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void hand(std::vector<Hunspell*> checkers)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_thread.joinable())
+            m_thread.join();
+        m_thread = std::thread([checkers] {
+            for (Hunspell* checker : checkers)
+                delete checker;
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread m_thread;
+};
+
+Freeing& freeing()
+{
+    static Freeing instance;
+    return instance;
+}
+} // namespace
+
+KsSpellCheckers::KsSpellCheckers(Loading loading, int first, std::function<void()> loaded)
+    : m_loading(loading)
+    , m_first(first >= 0 && first < CvLanguage::TypeCount ? first : 0)
+    , m_loaded(std::move(loaded))
+{
+}
+
+KsSpellCheckers::~KsSpellCheckers()
+{
+    stopWorkers();
+    std::vector<Hunspell*> all;
+    for (const Slot& slot : m_slots) {
+        if (slot.checker)
+            all.push_back(slot.checker);
+    }
+    all.insert(all.end(), m_replaced.begin(), m_replaced.end());
+    if (m_loading == Background) {
+        freeing().hand(std::move(all));
+    } else {
+        for (Hunspell* checker : all)
+            delete checker;
+    }
+}
+
+int KsSpellCheckers::workerCount()
+{
+#ifdef RIVUREVO_HUNSPELL_PARALLEL
+    // Hunspell 1.7.2 and newer share nothing between checkers.
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::max(1, std::min(cores, int(CvLanguage::TypeCount)));
+#else
+    return 1;
+#endif
+}
+
+void KsSpellCheckers::waitForFreeing()
+{
+    freeing().wait();
+}
+
+void KsSpellCheckers::start()
+{
+    switch (m_loading) {
+    case Eager:
+        setupAll();
+        break;
+    case Background: {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = workerCount();
+        for (int i = 0; i < m_running; ++i)
+            m_workers.emplace_back([this] { work(); });
+        break;
+    }
+    case OnDemand:
+        break;
+    }
+}
+
+void KsSpellCheckers::work()
+{
+    waitForFreeing();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        const int type = m_stop ? -1 : nextForWorker();
+        if (type < 0)
+            break;
+        Slot& slot = m_slots[type];
+        slot.busy = true;
+        Hunspell* const previous = slot.checker;
+        const QString previousStamp = slot.stamp;
+        lock.unlock();
+        QString stamp;
+        Hunspell* const checker = open(type, previous, previousStamp, &stamp);
+        lock.lock();
+        slot.busy = false;
+        const bool last = settle(type, checker, stamp);
+        m_changed.notify_all();
+        if (last) {
+            lock.unlock();
+            notifyLoaded();
+            lock.lock();
+        }
+    }
+    --m_running;
+    m_changed.notify_all();
+}
+
+int KsSpellCheckers::nextForWorker() const
+{
+    const auto open = [this](int t) { return !m_slots[t].settled && !m_slots[t].busy; };
+    if (m_wanted >= 0 && open(m_wanted))
+        return m_wanted;
+    if (open(m_first))
+        return m_first;
+    for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+        if (open(t))
+            return t;
+    }
+    return -1;
+}
+
+void KsSpellCheckers::stopWorkers()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+    m_workers.clear();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = false;
+}
+
+void KsSpellCheckers::setupAll()
+{
+    stopWorkers();
+    waitForFreeing();
+    bool last = false;
+    for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+        Hunspell* previous = nullptr;
+        QString previousStamp;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            previous = m_slots[t].checker;
+            previousStamp = m_slots[t].stamp;
+        }
+        QString stamp;
+        Hunspell* const checker = open(t, previous, previousStamp, &stamp);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        last = settle(t, checker, stamp) || last;
+    }
+    if (last)
+        notifyLoaded();
+}
+
+Hunspell* KsSpellCheckers::get(int type)
+{
+    if (type < 0 || type >= CvLanguage::TypeCount)
+        return nullptr;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_slots[type].settled)
+            return m_slots[type].checker;
+        if (m_running > 0) {
+            lock.unlock();
+            // Nothing to wait for when the files are not there.
+            if (!KsDictionaryFiles::find(type).found())
+                return nullptr;
+            lock.lock();
+            m_wanted = type;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_slots[type].settled || m_running == 0; });
+            if (m_slots[type].settled)
+                return m_slots[type].checker;
+        }
+    }
+    // No worker (OnDemand, or one that was stopped): open it here.
+    waitForFreeing();
+    QString stamp;
+    Hunspell* const checker = open(type, nullptr, QString(), &stamp);
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        last = settle(type, checker, stamp);
+    }
+    if (last)
+        notifyLoaded();
+    return checker;
+}
+
+bool KsSpellCheckers::isLoaded() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_settled == CvLanguage::TypeCount;
+}
+
+Hunspell* KsSpellCheckers::open(int type, Hunspell* previous, const QString& previousStamp,
+                                QString* stamp)
+{
+    const KsDictionaryFiles::Pair pair = KsDictionaryFiles::find(type);
+    stamp->clear();
+    if (!pair.found())
+        return nullptr;
+    *stamp = KsDictionaryFiles::stamp(pair);
+    if (previous && *stamp == previousStamp)
+        return previous;
+    if (!KsDictionaryFiles::isLoadable(pair)) {
+        stamp->clear();
+        return nullptr;
+    }
+    const QByteArray aff = QDir::toNativeSeparators(pair.aff).toUtf8();
+    const QByteArray dic = QDir::toNativeSeparators(pair.dic).toUtf8();
+    return new Hunspell(aff.constData(), dic.constData(), nullptr);
+}
+
+bool KsSpellCheckers::settle(int type, Hunspell* checker, const QString& stamp)
+{
+    Slot& slot = m_slots[type];
+    if (slot.checker && slot.checker != checker)
+        m_replaced.push_back(slot.checker);
+    slot.checker = checker;
+    slot.stamp = checker ? stamp : QString();
+    if (slot.settled)
+        return false;
+    slot.settled = true;
+    return ++m_settled == CvLanguage::TypeCount;
+}
+
+void KsSpellCheckers::notifyLoaded()
+{
+    if (m_loaded)
+        m_loaded();
+}

@@ -1,0 +1,95 @@
+#ifndef KSSPELLCHECKERS_P_H
+#define KSSPELLCHECKERS_P_H
+
+#include "rivurevo211_export.h"
+
+#include <QString>
+
+#include <CvLanguage.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class Hunspell;
+
+/*! The manager's spell checkers, one slot per language type, and whatever
+    opens them: the calling thread, or worker threads that build the checkers
+    in the background.
+
+    Hunspell 1.7.1 keeps one table shared by all checkers, set up and torn
+    down by their constructors and destructors without a lock. So at most one
+    thread builds or destroys checkers at a time (unless the Hunspell found at
+    build time is 1.7.2 or newer, which has no such table): the workers and the
+    thread that frees old checkers are joined before anyone else builds one. */
+class RIVUREVO211_EXPORT KsSpellCheckers
+{
+public:
+    enum Loading { Eager, Background, OnDemand };
+
+    /*! \a loaded is called, on any thread, whenever every slot has been
+        settled; \a first is the type a worker opens first. */
+    KsSpellCheckers(Loading loading, int first, std::function<void()> loaded);
+    /*! Stops a worker after the dictionary it is building and deletes every
+        checker (in Background loading on a thread of its own, see
+        waitForFreeing()). */
+    ~KsSpellCheckers();
+    KsSpellCheckers(const KsSpellCheckers&) = delete;
+    KsSpellCheckers& operator=(const KsSpellCheckers&) = delete;
+
+    /*! What the manager's creation opens: all checkers now (Eager), a worker
+        (Background) or nothing (OnDemand). */
+    void start();
+    /*! Stops a worker and (re)opens every slot on the calling thread, keeping
+        a checker whose files are unchanged. */
+    void setupAll();
+    /*! The checker of \a type, opened or waited for as the loading asks. */
+    Hunspell* get(int type);
+    /*! Whether every slot has been settled. */
+    bool isLoaded() const;
+
+    /*! Joins the thread that frees checkers of an earlier manager. Called
+        before any checker is built; also at the library's unload. */
+    static void waitForFreeing();
+    /*! Number of worker threads a Background loading starts. */
+    static int workerCount();
+
+private:
+    struct Slot {
+        Hunspell* checker = nullptr;
+        QString stamp;
+        bool settled = false;
+        bool busy = false; // a worker builds it
+    };
+
+    void work();
+    int nextForWorker() const;
+    void stopWorkers();
+    // Opens the pair of \a type, keeping \a previous when its stamp is \a
+    // previousStamp; runs without the lock.
+    static Hunspell* open(int type, Hunspell* previous, const QString& previousStamp,
+                          QString* stamp);
+    // Stores the checker in its slot, under the lock; true when this settled
+    // the last open slot.
+    bool settle(int type, Hunspell* checker, const QString& stamp);
+    void notifyLoaded();
+
+    const Loading m_loading;
+    const int m_first;
+    const std::function<void()> m_loaded;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Slot m_slots[CvLanguage::TypeCount];
+    int m_settled = 0;
+    int m_wanted = -1;
+    bool m_stop = false;
+    int m_running = 0;
+    std::vector<std::thread> m_workers;
+    // Checkers replaced by a repeated setup; callers may still hold them.
+    std::vector<Hunspell*> m_replaced;
+};
+
+#endif
