@@ -1,5 +1,5 @@
 // The spell-check loading modes against their raw limits, in fresh processes
-// (see bench_processes.cpp). Built only where the manager has the modes.
+// (see bench_processes.cpp).
 
 #include "bench_common.h"
 
@@ -17,7 +17,7 @@ void background(benchmark::State& state, std::string store)
 {
     const std::string startup = helper("rivurevo-bench-startup");
     const Samples samples
-        = runSides(state, {{"background", {helper("rivurevo-bench-loading"), "--store", store, "background"}},
+        = runSides(state, {{"background", {startup, "--store", store, "background"}},
                            {"eager", {startup, "--store", store, "create"}},
                            {"raw", {startup, "--store", store, "raw-read-push"}},
                            {"dictionaries", {startup, "raw-dictionaries"}}});
@@ -31,10 +31,10 @@ void background(benchmark::State& state, std::string store)
 
 void onDemand(benchmark::State& state, std::string store)
 {
-    const Samples samples
-        = runSides(state, {{"on-demand", {helper("rivurevo-bench-loading"), "--store", store, "on-demand"}},
-                           {"raw", {helper("rivurevo-bench-startup"), "raw-one", "en_US"}},
-                           {"raw-read", {helper("rivurevo-bench-startup"), "--store", store, "raw-read-push"}}});
+    const std::string startup = helper("rivurevo-bench-startup");
+    const Samples samples = runSides(state, {{"on-demand", {startup, "--store", store, "on-demand-first"}},
+                                             {"raw", {startup, "raw-one", "0"}},
+                                             {"raw-read", {startup, "--store", store, "raw-read-push"}}});
     reportSamples(samples, "OnDemandLoading, first getSpellCheckers(English) vs raw Hunspell en_US",
                   "on-demand/first_ns", "raw/open_ns", 1.05);
     reportSamples(samples, "createInstance (OnDemandLoading) vs QSettings read + push (reported only)",

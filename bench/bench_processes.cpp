@@ -29,13 +29,6 @@ std::string startupHelper()
     return programDir() + "/rivurevo-bench-startup";
 }
 
-// The same program in a folder without "i18n" beside it: the manager finds no
-// dictionary there, which leaves its start-up without Hunspell.
-std::string startupHelperWithoutDictionaries()
-{
-    return programDir() + "/nodict/rivurevo-bench-startup";
-}
-
 void startUp(benchmark::State& state, std::string store)
 {
     const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "create"}},
@@ -46,19 +39,20 @@ void startUp(benchmark::State& state, std::string store)
                   "raw/wall_ns", 0);
 }
 
-void startUpWithoutDictionaries(benchmark::State& state, std::string store, std::string what)
+// The manager's start-up without Hunspell (OnDemandLoading opens nothing at
+// creation) against plain QSettings reading the same store.
+void storeRead(benchmark::State& state, std::string store, std::string what, double goal)
 {
-    const Samples samples
-        = runSides(state, {{"library", {startupHelperWithoutDictionaries(), "--store", store, "create"}},
-                           {"raw", {startupHelper(), "--store", store, "raw-read"}}});
-    reportSamples(samples, what, "library/create_ns", "raw/create_ns", what.find("100000") != std::string::npos ? 1.3 : 0);
+    const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "create-on-demand"}},
+                                             {"raw", {startupHelper(), "--store", store, "raw-read"}}});
+    reportSamples(samples, what, "library/create_ns", "raw/create_ns", goal);
 }
 
 void destroy(benchmark::State& state, std::string store)
 {
     const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "destroy"}},
-                                             {"raw", {startupHelper(), "raw-one", "en_US"}}});
-    reportSamples(samples, "destroyInstance, all checkers loaded, vs opening en_US", "library/destroy_ns",
+                                             {"raw", {startupHelper(), "raw-one", "0"}}});
+    reportSamples(samples, "destroyInstance, all checkers loaded, vs opening en_US with raw Hunspell", "library/destroy_ns",
                   "raw/open_ns", 1.0);
 }
 
@@ -115,16 +109,17 @@ void registerProcessBenchmarks(const QString& home)
     const std::string startupStore = s(copyStore(home, QStringLiteral("startup")));
     benchmark::RegisterBenchmark("process/start-up", startUp, startupStore)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("process/start-up-without-dictionaries", startUpWithoutDictionaries,
-                                 startupStore,
-                                 std::string("start-up, fresh process, no dictionaries: createInstance "
-                                             "vs QSettings read (reported only)"))
+    benchmark::RegisterBenchmark("process/store-read", storeRead, startupStore,
+                                 std::string("store read at start-up: createInstance (OnDemandLoading) vs "
+                                             "QSettings (reported only)"),
+                                 0.0)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
     const QString bigStore = copyStore(home, QStringLiteral("foreign"));
     addForeignKeys(bigStore);
-    benchmark::RegisterBenchmark("process/store-read-100k", startUpWithoutDictionaries, s(bigStore),
+    benchmark::RegisterBenchmark("process/store-read-100k", storeRead, s(bigStore),
                                  std::string("store read at start-up, 100000 foreign keys: createInstance "
-                                             "without dictionaries vs QSettings"))
+                                             "(OnDemandLoading) vs QSettings"),
+                                 1.3)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("process/destroy", destroy, s(copyStore(home, QStringLiteral("destroy"))))
         ->Iterations(runs)->Unit(benchmark::kMillisecond);

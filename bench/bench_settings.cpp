@@ -31,9 +31,7 @@
 
 namespace bench {
 void registerProcessBenchmarks(const QString& home);
-#ifdef RIVUREVO_BENCH_LOADING
 void registerLoadingBenchmarks(const QString& home);
-#endif
 } // namespace bench
 
 namespace {
@@ -452,9 +450,7 @@ int main(int argc, char** argv)
     populateStore();
     // Fresh processes first: the helpers read the store as populated here.
     bench::registerProcessBenchmarks(home.path());
-#ifdef RIVUREVO_BENCH_LOADING
     bench::registerLoadingBenchmarks(home.path());
-#endif
     benchmark::RegisterBenchmark("saving", saving)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("saving", saving)->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond);
     hotPaths();

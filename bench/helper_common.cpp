@@ -5,11 +5,11 @@
 #include <KsDocument.h>
 #include <KsDoubleFormat.h>
 #include <KsTimeFormat.h>
+#include <KsSettingsManager.h>
 #include <KsUnit.h>
 
 #include <hunspell/hunspell.hxx>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -25,21 +25,6 @@ std::vector<std::unique_ptr<Hunspell>>& checkers()
 {
     static std::vector<std::unique_ptr<Hunspell>> c;
     return c;
-}
-
-bool open(const QString& base)
-{
-    const QString aff = base + QStringLiteral(".aff"), dic = base + QStringLiteral(".dic");
-    if (!QFileInfo(aff).isReadable() || !QFileInfo(dic).isReadable())
-        return false;
-    checkers().push_back(std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
-                                                    QFile::encodeName(dic).constData()));
-    return true;
-}
-
-QString dictionaryDir()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/i18n");
 }
 } // namespace
 
@@ -87,18 +72,24 @@ void pushDefaults(const QVariantHash& values)
     KsDocument::setSpellCheckOn(values.value(QStringLiteral("i18n/spell_settings/is_spell_check_on")).toBool());
 }
 
-int openDictionaries()
+QList<QPair<QByteArray, QByteArray>> dictionaryFiles(int type)
 {
-    const QDir dir(dictionaryDir());
-    int opened = 0;
-    for (const QString& aff : dir.entryList({QStringLiteral("dict_*.aff")}, QDir::Files, QDir::Name))
-        opened += open(dir.filePath(aff.chopped(4))) ? 1 : 0;
-    return opened;
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+        if (type >= 0 && t != type)
+            continue;
+        const QStringList pair = KsSettingsManager::getSpellCheckFiles(CvLanguage::Type(t));
+        if (pair.size() == 2 && QFileInfo(pair.at(0)).isFile() && QFileInfo(pair.at(1)).isFile())
+            files.append({QFile::encodeName(pair.at(0)), QFile::encodeName(pair.at(1))});
+    }
+    return files;
 }
 
-bool openDictionary(const QString& locale)
+int openDictionaries(const QList<QPair<QByteArray, QByteArray>>& files)
 {
-    return open(dictionaryDir() + QStringLiteral("/dict_") + locale);
+    for (const auto& pair : files)
+        checkers().push_back(std::make_unique<Hunspell>(pair.first.constData(), pair.second.constData()));
+    return files.size();
 }
 
 void print(const char* name, Clock::duration d)

@@ -5,6 +5,9 @@
 #ifndef HELPER_COMMON_H
 #define HELPER_COMMON_H
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -25,10 +28,13 @@ QVariantHash rawRead();
 /*! Hands the regional values of \a values to the document library, as the
     manager does after reading. */
 void pushDefaults(const QVariantHash& values);
-/*! Opens every dictionary pair beside the program, one after another; returns how many. */
-int openDictionaries();
-/*! Opens "i18n/dict_<locale>"; false when its files are missing. */
-bool openDictionary(const QString& locale);
+/*! The affix and dictionary file of each language type whose pair the
+    manager would open (all types when \a type is negative, else that one),
+    encoded for Hunspell. Looked up before the clock starts: a program of its
+    own would know its paths. */
+QList<QPair<QByteArray, QByteArray>> dictionaryFiles(int type = -1);
+/*! Opens the pairs one after another with plain Hunspell; returns how many. */
+int openDictionaries(const QList<QPair<QByteArray, QByteArray>>& files);
 /*! Prints "name nanoseconds". */
 void print(const char* name, Clock::duration d);
 } // namespace helper

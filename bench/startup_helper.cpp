@@ -4,24 +4,53 @@
 // "name nanoseconds" lines and ends without freeing anything, as the
 // measured step is over by then.
 //
-//   rivurevo-bench-startup [--store DIR] MODE [LOCALE]
+//   rivurevo-bench-startup [--store DIR] MODE [TYPE]
 //
-// Library modes: create (createInstance), destroy (destroyInstance after
-// createInstance). Raw modes: raw-startup (read the store with plain QSettings,
-// then open the dictionaries), raw-read, raw-read-push (read, then push the
-// regional defaults into the document library), raw-dictionaries (open every
-// dictionary beside the program, one after another), raw-one LOCALE (open
-// one).
+// Library modes:
+//   create            createInstance() in EagerLoading ("create_ns")
+//   create-on-demand  createInstance() in OnDemandLoading ("create_ns")
+//   background        createInstance() in BackgroundLoading ("create_ns"), and
+//                     from before it until sigSpellCheckLoaded ("loaded_ns")
+//   on-demand-first   createInstance() in OnDemandLoading ("create_ns"), then
+//                     the first getSpellCheckers(English) ("first_ns")
+//   destroy           destroyInstance() after an eager createInstance()
+// Raw modes (plain QSettings, the document library's setters, plain Hunspell):
+//   raw-startup       read the store, then open every dictionary ("create_ns")
+//   raw-read          read the store ("create_ns")
+//   raw-read-push     read the store, push the regional defaults ("create_ns")
+//   raw-dictionaries  open every dictionary, one after another ("open_ns")
+//   raw-one TYPE      open the dictionary of language type TYPE ("open_ns")
 
 #include "helper_common.h"
 
 #include <KsSettingsManager.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+namespace {
+using helper::Clock;
+
+// Waits on this thread's event loop, where the manager delivers the signal.
+bool waitUntilLoaded(KsSettingsManager& m)
+{
+    if (m.isSpellCheckLoaded())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&m, &KsSettingsManager::sigSpellCheckLoaded, &loop, &QEventLoop::quit);
+    // The signal comes through this thread's event loop, so it cannot pass
+    // between this test and exec().
+    if (!m.isSpellCheckLoaded()) {
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return m.isSpellCheckLoaded();
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,21 +63,48 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString mode = args.takeFirst();
-    using helper::Clock;
 
     if (mode == QLatin1String("create")) {
         const auto t0 = Clock::now();
         KsSettingsManager::createInstance();
         helper::print("create_ns", Clock::now() - t0);
+    } else if (mode == QLatin1String("create-on-demand")) {
+        KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
+        const auto t0 = Clock::now();
+        KsSettingsManager::createInstance();
+        helper::print("create_ns", Clock::now() - t0);
+    } else if (mode == QLatin1String("background")) {
+        KsSettingsManager::setSpellCheckLoading(KsSettingsManager::BackgroundLoading);
+        const auto t0 = Clock::now();
+        KsSettingsManager& m = KsSettingsManager::createInstance();
+        const auto created = Clock::now();
+        if (!waitUntilLoaded(m)) {
+            std::fprintf(stderr, "rivurevo-bench-startup: sigSpellCheckLoaded never came\n");
+            return 1;
+        }
+        const auto loaded = Clock::now();
+        helper::print("create_ns", created - t0);
+        helper::print("loaded_ns", loaded - t0);
+    } else if (mode == QLatin1String("on-demand-first")) {
+        KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
+        const auto t0 = Clock::now();
+        KsSettingsManager& m = KsSettingsManager::createInstance();
+        const auto t1 = Clock::now();
+        if (!m.getSpellCheckers(CvLanguage::English))
+            return 1;
+        const auto t2 = Clock::now();
+        helper::print("create_ns", t1 - t0);
+        helper::print("first_ns", t2 - t1);
     } else if (mode == QLatin1String("destroy")) {
         KsSettingsManager::createInstance();
         const auto t0 = Clock::now();
         KsSettingsManager::destroyInstance();
         helper::print("destroy_ns", Clock::now() - t0);
     } else if (mode == QLatin1String("raw-startup")) {
+        const auto files = helper::dictionaryFiles();
         const auto t0 = Clock::now();
         helper::rawRead();
-        helper::openDictionaries();
+        helper::openDictionaries(files);
         helper::print("create_ns", Clock::now() - t0);
     } else if (mode == QLatin1String("raw-read")) {
         const auto t0 = Clock::now();
@@ -59,14 +115,17 @@ int main(int argc, char** argv)
         helper::pushDefaults(helper::rawRead());
         helper::print("create_ns", Clock::now() - t0);
     } else if (mode == QLatin1String("raw-dictionaries")) {
+        const auto files = helper::dictionaryFiles();
         const auto t0 = Clock::now();
-        const int opened = helper::openDictionaries();
+        const int opened = helper::openDictionaries(files);
         helper::print("open_ns", Clock::now() - t0);
         std::printf("dictionaries %d\n", opened);
     } else if (mode == QLatin1String("raw-one") && !args.isEmpty()) {
-        const auto t0 = Clock::now();
-        if (!helper::openDictionary(args.first()))
+        const auto files = helper::dictionaryFiles(args.first().toInt());
+        if (files.isEmpty())
             return 1;
+        const auto t0 = Clock::now();
+        helper::openDictionaries(files);
         helper::print("open_ns", Clock::now() - t0);
     } else {
         std::fprintf(stderr, "rivurevo-bench-startup: unknown mode '%s'\n", qPrintable(mode));
