@@ -20,13 +20,29 @@ void background(benchmark::State& state, std::string store)
         = runSides(state, {{"background", {startup, "--store", store, "background"}},
                            {"eager", {startup, "--store", store, "create"}},
                            {"raw", {startup, "--store", store, "raw-read-push"}},
-                           {"dictionaries", {startup, "raw-dictionaries"}}});
+                           {"dictionaries", {startup, "raw-dictionaries"}},
+                           {"thread", {startup, "raw-dictionaries-thread"}}});
     reportSamples(samples, "createInstance (BackgroundLoading) vs QSettings read + push defaults",
                   "background/create_ns", "raw/create_ns", 1.5);
     reportSamples(samples, "createInstance (BackgroundLoading) vs createInstance (EagerLoading)",
                   "background/create_ns", "eager/create_ns", 0.05);
     reportSamples(samples, "BackgroundLoading, creation to sigSpellCheckLoaded vs raw Hunspell in turn",
                   "background/loaded_ns", "dictionaries/open_ns", 1.05);
+    // What a thread of its own costs plain Hunspell (glibc gives a thread a
+    // malloc arena of its own), to tell it from what the library adds.
+    reportSamples(samples, "raw Hunspell in turn on a thread of its own vs on the main thread (reported only)",
+                  "thread/open_ns", "dictionaries/open_ns", 0);
+    reportSamples(samples, "BackgroundLoading, creation to sigSpellCheckLoaded vs raw Hunspell on a thread "
+                  "(reported only)", "background/loaded_ns", "thread/open_ns", 0);
+}
+
+void destroyBackground(benchmark::State& state, std::string store)
+{
+    const std::string startup = helper("rivurevo-bench-startup");
+    const Samples samples = runSides(state, {{"library", {startup, "--store", store, "destroy-background"}},
+                                             {"raw", {startup, "raw-one", "0"}}});
+    reportSamples(samples, "destroyInstance after BackgroundLoading, all loaded, vs opening en_US raw",
+                  "library/destroy_ns", "raw/open_ns", 1.0);
 }
 
 void onDemand(benchmark::State& state, std::string store)
@@ -47,6 +63,8 @@ void registerLoadingBenchmarks(const QString& home)
     const std::string store = QFile::encodeName(copyStore(home, QStringLiteral("loading"))).toStdString();
     const int n = processRuns();
     benchmark::RegisterBenchmark("loading/background", background, store)
+        ->Iterations(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("loading/destroy-background", destroyBackground, store)
         ->Iterations(n)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("loading/on-demand", onDemand, store)
         ->Iterations(n)->Unit(benchmark::kMillisecond);

@@ -52,7 +52,7 @@ void destroy(benchmark::State& state, std::string store)
 {
     const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "destroy"}},
                                              {"raw", {startupHelper(), "raw-one", "0"}}});
-    reportSamples(samples, "destroyInstance, all checkers loaded, vs opening en_US with raw Hunspell", "library/destroy_ns",
+    reportSamples(samples, "destroyInstance after EagerLoading, all loaded, vs opening en_US raw", "library/destroy_ns",
                   "raw/open_ns", 1.0);
 }
 

@@ -14,11 +14,15 @@
 //   on-demand-first   createInstance() in OnDemandLoading ("create_ns"), then
 //                     the first getSpellCheckers(English) ("first_ns")
 //   destroy           destroyInstance() after an eager createInstance()
+//   destroy-background  destroyInstance() after a BackgroundLoading
+//                     createInstance() has loaded every checker
 // Raw modes (plain QSettings, the document library's setters, plain Hunspell):
 //   raw-startup       read the store, then open every dictionary ("create_ns")
 //   raw-read          read the store ("create_ns")
 //   raw-read-push     read the store, push the regional defaults ("create_ns")
 //   raw-dictionaries  open every dictionary, one after another ("open_ns")
+//   raw-dictionaries-thread  the same on one thread started for it, as a
+//                     background worker does ("open_ns", with start and join)
 //   raw-one TYPE      open the dictionary of language type TYPE ("open_ns")
 
 #include "helper_common.h"
@@ -31,6 +35,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 using helper::Clock;
@@ -100,6 +105,13 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         KsSettingsManager::destroyInstance();
         helper::print("destroy_ns", Clock::now() - t0);
+    } else if (mode == QLatin1String("destroy-background")) {
+        KsSettingsManager::setSpellCheckLoading(KsSettingsManager::BackgroundLoading);
+        if (!waitUntilLoaded(KsSettingsManager::createInstance()))
+            return 1;
+        const auto t0 = Clock::now();
+        KsSettingsManager::destroyInstance();
+        helper::print("destroy_ns", Clock::now() - t0);
     } else if (mode == QLatin1String("raw-startup")) {
         const auto files = helper::dictionaryFiles();
         const auto t0 = Clock::now();
@@ -120,6 +132,12 @@ int main(int argc, char** argv)
         const int opened = helper::openDictionaries(files);
         helper::print("open_ns", Clock::now() - t0);
         std::printf("dictionaries %d\n", opened);
+    } else if (mode == QLatin1String("raw-dictionaries-thread")) {
+        const auto files = helper::dictionaryFiles();
+        const auto t0 = Clock::now();
+        std::thread worker([&files] { helper::openDictionaries(files); });
+        worker.join();
+        helper::print("open_ns", Clock::now() - t0);
     } else if (mode == QLatin1String("raw-one") && !args.isEmpty()) {
         const auto files = helper::dictionaryFiles(args.first().toInt());
         if (files.isEmpty())
