@@ -9,6 +9,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <set>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 // End-to-end tests of the command-line tool on a temporary store.
 class tst_folivanesettings : public QObject
 {
@@ -32,6 +40,10 @@ private Q_SLOTS:
     void badImportChangesNothing();
     void dictionaries();
     void spell();
+    void opensOnlyTheDictionariesItNeeds_data();
+    void opensOnlyTheDictionariesItNeeds();
+    void brokenDictionaryNeverBlocks_data();
+    void brokenDictionaryNeverBlocks();
     void launch();
     void version();
 
@@ -46,12 +58,16 @@ private:
     Result run(const QStringList& args, const QString& store = QString(),
                bool withDictionaries = false);
     QString storeFile(const QString& store = QString()) const;
+    // Puts the small test pair into the tool's dictionary folder under
+    // "dict_<locale>"; the tool looks nowhere else (FOLIVANE_SETTINGS_DICTIONARIES).
+    void putDictionary(const QString& locale);
     QByteArray storeBytes(const QString& store = QString()) const;
 
     QTemporaryDir m_toolDir;
     QString m_plainTool;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_store;
+    QString m_dictionaries;
 };
 
 void tst_folivanesettings::initTestCase()
@@ -65,6 +81,9 @@ tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, 
                                                        bool withDictionaries)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FOLIVANE_SETTINGS_DICTIONARIES"), m_dictionaries);
+    p.setProcessEnvironment(env);
     p.setProgram(withDictionaries ? QStringLiteral(FOLIVANE_SETTINGS) : m_plainTool);
     p.setArguments(QStringList{QStringLiteral("--store"), store.isEmpty() ? m_store : store} + args);
     p.start();
@@ -93,6 +112,17 @@ void tst_folivanesettings::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_store = m_dir->filePath(QStringLiteral("store"));
+    m_dictionaries = m_dir->filePath(QStringLiteral("i18n"));
+    QVERIFY(QDir().mkpath(m_dictionaries));
+}
+
+void tst_folivanesettings::putDictionary(const QString& locale)
+{
+    for (const char* suffix : {".aff", ".dic"}) {
+        const QString name = QStringLiteral("dict_") + locale + QLatin1String(suffix);
+        QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("data/tiny") + QLatin1String(suffix)),
+                            m_dictionaries + QLatin1Char('/') + name));
+    }
 }
 
 void tst_folivanesettings::cleanup()
@@ -375,37 +405,156 @@ void tst_folivanesettings::badImportChangesNothing()
 
 void tst_folivanesettings::dictionaries()
 {
+    putDictionary(QStringLiteral("en_US"));
+    putDictionary(QStringLiteral("ja"));
+    // Found, but the affix file's table runs past its end: refused.
+    putDictionary(QStringLiteral("de_DE"));
+    QFile broken(m_dictionaries + QStringLiteral("/dict_de_DE.aff"));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("REP 1000000000\n");
+    broken.close();
+
     const Result r = run({QStringLiteral("dictionaries")}, QString(), true);
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 9);
-    QVERIFY(lines.at(8).contains(QStringLiteral("dict_ja.aff")));
+    QVERIFY2(lines.at(0).contains(QStringLiteral(" loaded ")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral(" unusable ")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).contains(QStringLiteral(" missing ")), qPrintable(lines.at(2)));
+    QVERIFY(lines.at(8).contains(m_dictionaries + QStringLiteral("/dict_ja.aff")));
     const Result json = run({QStringLiteral("--json"), QStringLiteral("dictionaries")}, QString(), true);
     const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8()).array();
     QCOMPARE(list.size(), 9);
     for (int t = 0; t < 9; ++t) {
         const QJsonObject o = list.at(t).toObject();
         QCOMPARE(o.value(QStringLiteral("type")).toInt(), t);
-        // A checker is loaded exactly where both files are present.
-        QCOMPARE(o.value(QStringLiteral("loaded")).toBool(), o.value(QStringLiteral("files_present")).toBool());
+        const bool present = t == 0 || t == 1 || t == 8;
+        QCOMPARE(o.value(QStringLiteral("files_present")).toBool(), present);
+        QCOMPARE(o.value(QStringLiteral("loaded")).toBool(), t == 0 || t == 8);
+        QCOMPARE(o.value(QStringLiteral("folder")).toString(), present ? m_dictionaries : QString());
+        QCOMPARE(o.value(QStringLiteral("state")).toString(),
+                 QLatin1String(t == 1 ? "unusable" : present ? "loaded" : "missing"));
     }
 }
 
 void tst_folivanesettings::spell()
 {
-    const QString aff = QFileInfo(QStringLiteral(FOLIVANE_SETTINGS)).absolutePath()
-        + QStringLiteral("/i18n/dict_en_US.aff");
-    if (!QFile::exists(aff))
-        QSKIP("No English dictionary beside the tool (install hunspell-en-us and rebuild)");
-    const Result r = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("hello"),
-                          QStringLiteral("wrold")},
-                           QString(), true);
+    putDictionary(QStringLiteral("en_US"));
+    const Result r = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("cities"),
+                          QStringLiteral("appel")},
+                         QString(), true);
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.out.contains(QStringLiteral("hello: correct\n")), qPrintable(r.out));
-    QVERIFY2(r.out.contains(QStringLiteral("wrold: misspelt; suggestions: ")), qPrintable(r.out));
-    QVERIFY(r.out.contains(QStringLiteral("world")));
-    QCOMPARE(run({QStringLiteral("spell"), QStringLiteral("english"), QStringLiteral("hello")}, QString(), true).out,
-             QStringLiteral("hello: correct\n"));
+    QVERIFY2(r.out.contains(QStringLiteral("cities: correct\n")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("appel: misspelt; suggestions: ")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("apple")));
+    QCOMPARE(run({QStringLiteral("spell"), QStringLiteral("english"), QStringLiteral("river")}, QString(), true).out,
+             QStringLiteral("river: correct\n"));
+    const Result missing = run({QStringLiteral("spell"), QStringLiteral("de_DE"), QStringLiteral("Haus")});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains(QStringLiteral("expected ") + m_dictionaries + QStringLiteral("/dict_de_DE.aff")),
+             qPrintable(missing.err));
+}
+
+// Which dictionary files each command opens, as the kernel saw it (inotify):
+// the tool loads on demand, so only spell and dictionaries open any.
+void tst_folivanesettings::opensOnlyTheDictionariesItNeeds_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("opened"); // locales
+
+    const QStringList none;
+    QTest::newRow("show") << QStringList{"show"} << none;
+    QTest::newRow("get") << QStringList{"get", "general/grid/dx"} << none;
+    QTest::newRow("set") << QStringList{"set", "general/grid/dx", "43"} << none;
+    QTest::newRow("reset") << QStringList{"reset"} << none;
+    QTest::newRow("export") << QStringList{"export"} << none;
+    QTest::newRow("launch") << QStringList{"launch"} << none;
+    QTest::newRow("where") << QStringList{"where"} << none;
+    QTest::newRow("spell") << QStringList{"spell", "de_DE", "Haus"} << QStringList{"de_DE"};
+    QTest::newRow("dictionaries") << QStringList{"dictionaries"}
+                                  << QStringList{"de_DE", "en_US", "ja"};
+}
+
+void tst_folivanesettings::opensOnlyTheDictionariesItNeeds()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, opened);
+    for (const char* locale : {"en_US", "de_DE", "ja"})
+        putDictionary(QLatin1String(locale));
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QVERIFY(inotify_add_watch(fd, QFile::encodeName(m_dictionaries).constData(), IN_OPEN) >= 0);
+
+    const Result r = run(args);
+    QVERIFY2(r.exitCode == 0 || args.first() == QLatin1String("spell"), qPrintable(r.err));
+
+    std::set<QString> seen;
+    alignas(struct inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + i);
+            if (event->len > 0) {
+                const QString name = QFile::decodeName(event->name);
+                seen.insert(name.mid(5).section(QLatin1Char('.'), 0, 0)); // "dict_<locale>.aff"
+            }
+            i += ssize_t(sizeof(struct inotify_event) + event->len);
+        }
+    }
+    ::close(fd);
+    QStringList got(seen.begin(), seen.end());
+    QCOMPARE(got, opened);
+#else
+    QSKIP("needs inotify");
+#endif
+}
+
+// A pipe nobody writes, a folder or an unreadable file in place of a
+// dictionary file: the tool reports it and never blocks.
+void tst_folivanesettings::brokenDictionaryNeverBlocks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("pipe as affix file") << "pipe" << "dict_en_US.aff";
+    QTest::newRow("pipe as dictionary file") << "pipe" << "dict_en_US.dic";
+    QTest::newRow("folder as dictionary file") << "folder" << "dict_en_US.dic";
+    QTest::newRow("unreadable affix file") << "unreadable" << "dict_en_US.aff";
+}
+
+void tst_folivanesettings::brokenDictionaryNeverBlocks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    putDictionary(QStringLiteral("en_US"));
+    const QString path = m_dictionaries + QLatin1Char('/') + file;
+    if (kind == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (QFileInfo(path).isReadable())
+            QSKIP("this user reads files whatever their mode (root?), so none is unreadable");
+    } else {
+        QVERIFY(QFile::remove(path));
+#ifdef Q_OS_UNIX
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        if (!QFileInfo::exists(path))
+            QSKIP("no named pipes here");
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const Result spell = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("apple")});
+    QCOMPARE(spell.exitCode, 1);
+    QVERIFY2(spell.err.contains(QStringLiteral("cannot use")), qPrintable(spell.err));
+    const Result list = run({QStringLiteral("--json"), QStringLiteral("dictionaries")});
+    QCOMPARE(list.exitCode, 0);
+    const QJsonObject en = QJsonDocument::fromJson(list.out.toUtf8()).array().at(0).toObject();
+    QCOMPARE(en.value(QStringLiteral("state")).toString(), QStringLiteral("unusable"));
+    QVERIFY2(timer.elapsed() < 30000, "the tool hung on the broken file");
 }
 
 void tst_folivanesettings::launch()

@@ -138,14 +138,22 @@ void tst_kssettingsmanager::metaObject()
     QCOMPARE(mo->superClass(), &QObject::staticMetaObject);
     const QByteArray expected[] = {"sigI18nSettingsChanged()", "sigUiSettingsChanged()",
                                    "sigGeneralSettingsChanged()", "sigZevSettingsChanged()",
-                                   "sigPageSettingsChanged()"};
-    QCOMPARE(mo->methodCount() - mo->methodOffset(), 5);
-    for (int i = 0; i < 5; ++i) {
+                                   "sigPageSettingsChanged()", "sigSpellCheckLoaded()"};
+    QCOMPARE(mo->methodCount() - mo->methodOffset(), 6);
+    for (int i = 0; i < 6; ++i) {
         const QMetaMethod method = mo->method(mo->methodOffset() + i);
         QCOMPARE(method.methodSignature(), expected[i]);
         QCOMPARE(method.methodType(), QMetaMethod::Signal);
         QCOMPARE(method.parameterCount(), 0);
     }
+    QCOMPARE(mo->enumeratorCount() - mo->enumeratorOffset(), 1);
+    const QMetaEnum loading = mo->enumerator(mo->enumeratorOffset());
+    QCOMPARE(QByteArray(loading.name()), QByteArray("SpellCheckLoading"));
+    QCOMPARE(loading.keyCount(), 3);
+    QCOMPARE(loading.keyToValue("EagerLoading"), int(KsSettingsManager::EagerLoading));
+    QCOMPARE(loading.keyToValue("BackgroundLoading"), int(KsSettingsManager::BackgroundLoading));
+    QCOMPARE(loading.keyToValue("OnDemandLoading"), int(KsSettingsManager::OnDemandLoading));
+    QCOMPARE(KsSettingsManager::getSpellCheckLoading(), KsSettingsManager::EagerLoading);
     QCOMPARE(m.qt_metacast("KsSettingsManager"), static_cast<void*>(&m));
     QCOMPARE(m.qt_metacast("QObject"), static_cast<void*>(&m));
     QCOMPARE(m.qt_metacast("KsSettings"), nullptr);

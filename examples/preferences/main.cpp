@@ -24,7 +24,9 @@ int main(int argc, char** argv)
     parser.addOption(second);
     parser.process(app);
 
-    // After the application object: the screen resolution asks the screen.
+    // After the application object: the screen resolution asks the screen. The
+    // dictionaries open on a worker while the first window comes up.
+    KsSettingsManager::setSpellCheckLoading(KsSettingsManager::BackgroundLoading);
     KsSettingsManager& manager = KsSettingsManager::i();
     int rc = 0;
     {

@@ -92,6 +92,18 @@ public:
         return true;
     }
     bool complete() const { return m_entriesLeft == 0; }
+    // Whether a line beginning with \a first (0: an empty line) can be passed
+    // over without a look: outside a table, after the first line, a line that
+    // begins no keyword. Files of millions of such lines stay cheap.
+    bool passes(char first)
+    {
+        if (m_entriesLeft > 0 || m_lines == 0)
+            return false;
+        if (first != '\0' && std::strchr("PSRMBIOCA", first) != nullptr)
+            return false;
+        ++m_lines;
+        return true;
+    }
 
 private:
     qint64 m_limit;
@@ -218,6 +230,10 @@ bool KsDictionaryFiles::affixTablesFit(const QString& path)
         while (p < end) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             const char* const stop = nl ? nl : end;
+            if (nl && head.isEmpty() && scan.passes(nl == p ? '\0' : *p)) {
+                p = nl + 1;
+                continue;
+            }
             if (!longLine) {
                 const int room = kLineHead - head.size();
                 const int take = int(qMin<qint64>(room, stop - p));

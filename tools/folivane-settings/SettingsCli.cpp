@@ -4,6 +4,7 @@
 #include "ValueCodec.h"
 
 #include <CvLanguage.h>
+#include <KsDictionaryFiles_p.h>
 #include <KsDocument.h>
 #include <KsGeneralSettings.h>
 #include <KsSettingsManager.h>
@@ -47,19 +48,6 @@ QString groupOf(const QString& key)
     return key.section(QLatin1Char('/'), 0, 0);
 }
 
-QString dictionaryLocale(int type)
-{
-    // The Japanese dictionary has always been shipped as "ja".
-    return type == CvLanguage::Japanese ? QStringLiteral("ja")
-                                        : CvLanguage(CvLanguage::Type(type)).getLocale();
-}
-
-QString dictionaryBase(int type)
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/i18n/dict_")
-        + dictionaryLocale(type);
-}
-
 // Hunspell works in the dictionary's own encoding.
 std::string toDictionary(const Hunspell& checker, const QString& word)
 {
@@ -87,7 +75,7 @@ bool findLanguage(const QString& text, int* type)
     }
     for (int t = 0; t < CvLanguage::TypeCount; ++t) {
         const CvLanguage language{CvLanguage::Type(t)};
-        if (text == language.getLocale() || text == dictionaryLocale(t)
+        if (text == language.getLocale() || text == KsDictionaryFiles::locale(t)
             || text.compare(language.getName(), Qt::CaseInsensitive) == 0) {
             *type = t;
             return true;
@@ -496,27 +484,37 @@ int SettingsCli::runImport(const QStringList& args)
     return rc == UsageError ? BadValue : rc;
 }
 
+// Opens every checker (the tool loads on demand, so only here), so that what
+// it reports is what the application would get, not a guess from the files.
 int SettingsCli::runDictionaries()
 {
     KsSettingsManager& m = manager();
     QJsonArray list;
     for (int t = 0; t < CvLanguage::TypeCount; ++t) {
         const CvLanguage language{CvLanguage::Type(t)};
-        const QString aff = QDir::toNativeSeparators(dictionaryBase(t) + QStringLiteral(".aff"));
-        const QString dic = QDir::toNativeSeparators(dictionaryBase(t) + QStringLiteral(".dic"));
+        const KsDictionaryFiles::Pair pair = KsDictionaryFiles::find(t);
+        const QStringList files = KsSettingsManager::getSpellCheckFiles(CvLanguage::Type(t));
         const bool loaded = m.getSpellCheckers(CvLanguage::Type(t)) != nullptr;
+        // Found but refused: not plain readable files, an empty dictionary, or
+        // an affix table longer than its file.
+        const char* state = loaded ? "loaded" : pair.found() ? "unusable" : "missing";
+        const QString folder = pair.found() ? QDir::toNativeSeparators(QFileInfo(pair.aff).absolutePath())
+                                            : QString();
         if (m_json) {
             list.append(QJsonObject{{QStringLiteral("type"), t},
                                     {QStringLiteral("locale"), language.getLocale()},
                                     {QStringLiteral("name"), language.getName()},
-                                    {QStringLiteral("affix_file"), aff},
-                                    {QStringLiteral("dictionary_file"), dic},
-                                    {QStringLiteral("files_present"), QFileInfo::exists(aff) && QFileInfo::exists(dic)},
+                                    {QStringLiteral("affix_file"), files.value(0)},
+                                    {QStringLiteral("dictionary_file"), files.value(1)},
+                                    {QStringLiteral("files_present"), pair.found()},
+                                    {QStringLiteral("folder"), folder},
+                                    {QStringLiteral("state"), QLatin1String(state)},
                                     {QStringLiteral("loaded"), loaded}});
         } else {
             m_out << t << "  " << language.getLocale().leftJustified(6) << ' '
                   << language.getName().leftJustified(11) << ' '
-                  << (loaded ? "loaded " : "missing") << "  " << aff << "  " << dic << '\n';
+                  << QString::fromLatin1(state).leftJustified(8) << ' ' << files.value(0) << "  "
+                  << files.value(1) << '\n';
         }
     }
     if (m_json)
@@ -532,11 +530,17 @@ int SettingsCli::runSpell(const QStringList& args)
     if (!findLanguage(args.first(), &type))
         return usage(QStringLiteral("unknown language '%1' (use 0-8, a locale such as de_DE, or a name)")
                          .arg(args.first()));
+    // Opens this language's dictionary only.
     Hunspell* checker = manager().getSpellCheckers(CvLanguage::Type(type));
-    if (!checker)
-        return fail(Failure, QStringLiteral("no dictionary loaded for %1 (expected %2.aff and .dic)")
+    if (!checker) {
+        const QStringList files = KsSettingsManager::getSpellCheckFiles(CvLanguage::Type(type));
+        return fail(Failure, QStringLiteral("no dictionary loaded for %1 (%2 %3 and %4)")
                                  .arg(CvLanguage(CvLanguage::Type(type)).getName(),
-                                      QDir::toNativeSeparators(dictionaryBase(type))));
+                                      KsDictionaryFiles::find(type).found()
+                                          ? QStringLiteral("cannot use")
+                                          : QStringLiteral("expected"),
+                                      files.value(0), files.value(1)));
+    }
     for (const QString& word : args.mid(1)) {
         const std::string encoded = toDictionary(*checker, word);
         if (checker->spell(encoded)) {

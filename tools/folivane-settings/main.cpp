@@ -3,6 +3,10 @@
 
 #include "SettingsCli.h"
 
+#include <KsDictionaryFiles_p.h>
+#include <KsSettingsManager.h>
+
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -29,6 +33,18 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Only "spell" and "dictionaries" need a checker, and each opens just the
+    // ones it asks for; every other command opens no dictionary at all.
+    KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
+    // Folders of "dict_<locale>.aff/.dic" pairs to use instead of the usual
+    // places (a colon-separated list), for trying dictionaries and for tests.
+    const QString folders = qEnvironmentVariable("FOLIVANE_SETTINGS_DICTIONARIES");
+    if (!folders.isEmpty()) {
+        QList<KsDictionaryFiles::Folder> list;
+        for (const QString& folder : folders.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            list.append({QDir(folder).absolutePath(), true});
+        KsDictionaryFiles::setFolders(list);
+    }
 
     QTextStream out(stdout);
     QTextStream err(stderr);
