@@ -10,7 +10,8 @@ packages=(
     libhunspell-dev
     # A font for the example dialog's screenshots on the offscreen platform.
     fonts-dejavu-core
-    # Dictionaries copied beside the programs as i18n/dict_<locale>.aff/.dic.
+    # The system's dictionaries: the library finds them in /usr/share/hunspell,
+    # the build copies them for the spell-check tests.
     hunspell-en-us hunspell-de-de hunspell-fr hunspell-it hunspell-es
     hunspell-nl hunspell-pt-pt hunspell-sv
 )

@@ -7,6 +7,10 @@
 #                                     back identically
 #   scripts/run-tests.sh --sanitize   once more with AddressSanitizer and
 #                                     UndefinedBehaviorSanitizer (build-sanitize)
+#   scripts/run-tests.sh --tsan       the spell-check and manager suites, whose
+#                                     loading runs on worker threads, built with
+#                                     ThreadSanitizer (build-tsan); Qt itself is
+#                                     not instrumented, see scripts/tsan.supp
 #
 #   RIVUREVO_QT_MAJOR   the Qt major versions to build, "5 6" unless set ("5" or "6";
 #                       the sanitizer build uses the first)
@@ -25,6 +29,17 @@ if [ "${1:-}" = "--sanitize" ]; then
     cmake -S . -B "$build" "${options[@]}" -DRIVUREVO_SANITIZE=ON -DRIVUREVO_QT_MAJOR="$major" "$@" >/dev/null
     cmake --build "$build" -j"$(nproc)"
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    exit
+fi
+
+if [ "${1:-}" = "--tsan" ]; then
+    shift
+    major=${majors%% *}
+    build=${BUILD_DIR:-build-tsan}
+    cmake -S . -B "$build" "${options[@]}" -DRIVUREVO_TSAN=ON -DRIVUREVO_EXAMPLES=OFF \
+        -DRIVUREVO_QT_MAJOR="$major" "$@" >/dev/null
+    cmake --build "$build" -j"$(nproc)" --target tst_spellcheck tst_kssettingsmanager
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(tst_spellcheck|tst_kssettingsmanager)$'
     exit
 fi
 

@@ -2,6 +2,7 @@
 
 #include <KsDictionaryFiles_p.h>
 #include <KsSettingsManager.h>
+#include <KsSpellCheckers_p.h>
 
 #include <hunspell/hunspell.hxx>
 
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void missingTypeDoesNotWaitForTheWorker();
     void badInputInEveryMode_data();
     void badInputInEveryMode();
+    void parallelWorkers_data();
+    void parallelWorkers();
 
 private:
     static QString folder();
@@ -843,6 +846,53 @@ void tst_spellcheck::badInputInEveryMode()
     m.setupSpellCheck();
     QVERIFY(m.isSpellCheckLoaded());
     QCOMPARE(m.getSpellCheckers(CvLanguage::Japanese), nullptr);
+}
+
+// Several workers at once, as the library runs them on Hunspell 1.7.2 and
+// newer: every slot is built once, by one worker, and a caller waiting for a
+// type gets it. The dictionaries are not UTF-8, so even Hunspell 1.7.1 builds
+// them in parallel safely; the TSan run checks the workers' bookkeeping.
+void tst_spellcheck::parallelWorkers_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<bool>("destroyAtOnce");
+    QTest::newRow("2 workers") << 2 << false;
+    QTest::newRow("9 workers") << 9 << false;
+    QTest::newRow("9 workers, destroyed while loading") << 9 << true;
+}
+
+void tst_spellcheck::parallelWorkers()
+{
+    QFETCH(int, workers);
+    QFETCH(bool, destroyAtOnce);
+    QByteArray aff = m_tinyAff;
+    aff.replace("SET UTF-8\n", "");
+    QVERIFY(!aff.contains("SET"));
+    const QByteArray big = wordList(40000);
+    for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+        const QString base = QStringLiteral("dict_") + KsDictionaryFiles::locale(t);
+        put(base + QStringLiteral(".aff"), aff);
+        put(base + QStringLiteral(".dic"), t % 2 ? big : m_tinyDic);
+    }
+    KsSpellCheckers::setWorkerCount(workers);
+    createIn(KsSettingsManager::BackgroundLoading);
+    KsSpellCheckers::setWorkerCount(0);
+    if (destroyAtOnce)
+        return; // cleanup() destroys it while the workers run
+    KsSettingsManager& m = KsSettingsManager::i();
+    QSignalSpy loaded(&m, &KsSettingsManager::sigSpellCheckLoaded);
+    QList<Hunspell*> seen;
+    for (int t = CvLanguage::TypeCount - 1; t >= 0; --t) {
+        Hunspell* h = m.getSpellCheckers(CvLanguage::Type(t));
+        QVERIFY(h);
+        QVERIFY(!seen.contains(h));
+        seen.append(h);
+        QVERIFY(spell(h, t % 2 ? "qbcd" : "cities"));
+    }
+    QTRY_COMPARE(loaded.count(), 1);
+    QVERIFY(m.isSpellCheckLoaded());
+    for (int t = 0; t < CvLanguage::TypeCount; ++t)
+        QCOMPARE(m.getSpellCheckers(CvLanguage::Type(t)), seen.at(CvLanguage::TypeCount - 1 - t));
 }
 
 RV_TEST_MAIN(tst_spellcheck)

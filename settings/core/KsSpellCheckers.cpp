@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 // Frees the checkers of a destroyed manager on a thread of its own, so that
@@ -39,6 +40,8 @@ private:
     std::thread m_thread;
 };
 
+std::atomic<int> g_workerCount{0};
+
 Freeing& freeing()
 {
     static Freeing instance;
@@ -70,8 +73,15 @@ KsSpellCheckers::~KsSpellCheckers()
     }
 }
 
+void KsSpellCheckers::setWorkerCount(int count)
+{
+    g_workerCount = count;
+}
+
 int KsSpellCheckers::workerCount()
 {
+    if (g_workerCount > 0)
+        return g_workerCount;
 #ifdef RIVUREVO_HUNSPELL_PARALLEL
     // Hunspell 1.7.2 and newer share nothing between checkers.
     const int cores = int(std::thread::hardware_concurrency());

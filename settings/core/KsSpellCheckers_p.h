@@ -55,6 +55,10 @@ public:
     static void waitForFreeing();
     /*! Number of worker threads a Background loading starts. */
     static int workerCount();
+    /*! For the tests: \a count workers from now on (0: as the build decides).
+        More than one is safe on Hunspell 1.7.1 only for dictionaries that are
+        not UTF-8, whose checkers never touch the shared table. */
+    static void setWorkerCount(int count);
 
 private:
     struct Slot {
