@@ -74,6 +74,22 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+void PairedTimes::add(double libraryNs, double rawNs)
+{
+    m_library.push_back(libraryNs);
+    m_raw.push_back(rawNs);
+    m_ratios.push_back(libraryNs / rawNs);
+}
+
+void PairedTimes::report(benchmark::State& state, const std::string& name, double goal) const
+{
+    const PairResult r{name, median(m_library), median(m_raw), median(m_ratios), goal, Unit::Nanoseconds};
+    state.counters["library_ns"] = r.library;
+    state.counters["raw_ns"] = r.raw;
+    state.counters["ratio"] = r.ratio;
+    bench::report(r);
+}
+
 ProcessRun runProcess(const std::vector<std::string>& argv)
 {
     ProcessRun run;

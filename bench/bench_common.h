@@ -41,6 +41,23 @@ void printTable();
 
 double median(std::vector<double> v);
 
+/*! The times of a pair measured side by side in one process, one entry per
+    iteration. Reported as medians, with the median of the ratios within an
+    iteration as the ratio: a side cut short by another program on the
+    machine then spoils one iteration, not the total. */
+class PairedTimes
+{
+public:
+    void add(double libraryNs, double rawNs);
+    /*! Sets the counters of \a state and adds the row \a name to the table. */
+    void report(benchmark::State& state, const std::string& name, double goal) const;
+
+private:
+    std::vector<double> m_library;
+    std::vector<double> m_raw;
+    std::vector<double> m_ratios;
+};
+
 /*! What one run of a program left: its wall time from spawning to reaping
     and its peak resident memory (wait4's ru_maxrss), both as the launcher
     measured them, its exit code and every "name value" line it printed on

@@ -110,35 +110,32 @@ void saving(benchmark::State& state)
     QSettings raw(QStringLiteral("Corvanta"), rawApplication);
     bool rawFlip = raw.value(key).toBool();
 
-    double libTotal = 0, rawTotal = 0;
-    long saves = 0;
+    bench::PairedTimes times;
     bool libraryFirst = true;
     for (auto _ : state) {
+        double ns[2] = {0, 0}; // library, raw
         for (int pass = 0; pass < 2; ++pass) {
             if ((pass == 0) == libraryFirst) {
                 KsUiSettings ui = m.getUiSettings();
                 ui.setStartMaximized(!ui.startMaximized());
                 const auto t0 = Clock::now();
                 m.setUiSettings(ui);
-                libTotal += nanoseconds(Clock::now() - t0);
+                ns[0] = nanoseconds(Clock::now() - t0);
             } else {
                 rawFlip = !rawFlip;
                 const auto t0 = Clock::now();
                 raw.setValue(key, rawFlip);
                 raw.sync();
-                rawTotal += nanoseconds(Clock::now() - t0);
+                ns[1] = nanoseconds(Clock::now() - t0);
             }
         }
+        times.add(ns[0], ns[1]);
         libraryFirst = !libraryFirst;
-        ++saves;
     }
-    state.counters["library_ns"] = libTotal / double(saves);
-    state.counters["raw_ns"] = rawTotal / double(saves);
-    state.counters["ratio"] = libTotal / rawTotal;
     const std::string what = foreignGroups == 0
         ? std::string("saving: setUiSettings, one changed key")
         : "saving: setUiSettings, one changed key, " + std::to_string(foreignGroups * 100) + " foreign keys";
-    bench::report({what, libTotal / double(saves), rawTotal / double(saves), libTotal / rawTotal, 1.15});
+    times.report(state, what, 1.15);
     KsSettingsManager::destroyInstance();
     removeForeignGroups();
 }
@@ -187,10 +184,10 @@ double rawSnapF(double lower, double upper, double value, double extent, int d)
 template <typename Library, typename Raw>
 void hotPair(benchmark::State& state, const std::string& name, Library library, Raw raw)
 {
-    double libTotal = 0, rawTotal = 0;
-    long calls = 0;
+    bench::PairedTimes times;
     bool libraryFirst = true;
     for (auto _ : state) {
+        double ns[2] = {0, 0}; // library, raw
         for (int pass = 0; pass < 2; ++pass) {
             const bool lib = (pass == 0) == libraryFirst;
             const auto t0 = Clock::now();
@@ -201,16 +198,13 @@ void hotPair(benchmark::State& state, const std::string& name, Library library, 
                 for (int i = 0; i < kBatch; ++i)
                     raw(i);
             }
-            (lib ? libTotal : rawTotal) += nanoseconds(Clock::now() - t0);
+            ns[lib ? 0 : 1] = nanoseconds(Clock::now() - t0) / kBatch;
             benchmark::ClobberMemory();
         }
+        times.add(ns[0], ns[1]);
         libraryFirst = !libraryFirst;
-        calls += kBatch;
     }
-    state.counters["library_ns"] = libTotal / double(calls);
-    state.counters["raw_ns"] = rawTotal / double(calls);
-    state.counters["ratio"] = libTotal / rawTotal;
-    bench::report({"hot: " + name, libTotal / double(calls), rawTotal / double(calls), libTotal / rawTotal, 2.0});
+    times.report(state, "hot: " + name, 2.0);
 }
 
 template <typename Library, typename Raw>
