@@ -95,14 +95,11 @@ public:
     // Whether a line beginning with \a first (0: an empty line) can be passed
     // over without a look: outside a table, after the first line, a line that
     // begins no keyword. Files of millions of such lines stay cheap.
-    bool passes(char first)
+    bool passes(char first) const
     {
         if (m_entriesLeft > 0 || m_lines == 0)
             return false;
-        if (first != '\0' && std::strchr("PSRMBIOCA", first) != nullptr)
-            return false;
-        ++m_lines;
-        return true;
+        return first == '\0' || std::strchr("PSRMBIOCA", first) == nullptr;
     }
 
 private:
@@ -170,11 +167,15 @@ void KsDictionaryFiles::setFolders(const QList<Folder>& folders)
 
 KsDictionaryFiles::Pair KsDictionaryFiles::find(int type)
 {
+    return find(type, folders());
+}
+
+KsDictionaryFiles::Pair KsDictionaryFiles::find(int type, const QList<Folder>& list)
+{
     Pair pair;
     const QString name = locale(type);
     if (name.isEmpty())
         return pair;
-    const QList<Folder> list = folders();
     for (int i = 0; i < list.size(); ++i) {
         const QString base = list.at(i).path + QLatin1Char('/')
                              + (list.at(i).prefixed ? QStringLiteral("dict_") : QString()) + name;
@@ -218,16 +219,23 @@ bool KsDictionaryFiles::affixTablesFit(const QString& path)
     bool longLine = false;
     // Large blocks and memchr: a file of many empty lines costs little more
     // than reading it.
-    QByteArray block(1 << 16, Qt::Uninitialized);
+    // One byte more, a terminating zero for strspn.
+    QByteArray block((1 << 16) + 1, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = file.read(block.data(), block.size());
+        const qint64 n = file.read(block.data(), block.size() - 1);
         if (n < 0)
             return false;
         if (n == 0)
             break;
+        block[int(n)] = '\0';
         const char* p = block.constData();
         const char* const end = p + n;
         while (p < end) {
+            // A run of empty lines outside a table, passed over in one call.
+            if (head.isEmpty() && *p == '\n' && scan.passes('\0')) {
+                p += std::strspn(p, "\n");
+                continue;
+            }
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             const char* const stop = nl ? nl : end;
             if (nl && head.isEmpty() && scan.passes(nl == p ? '\0' : *p)) {

@@ -44,6 +44,7 @@ public:
 
     /*! The pair for \a type (0 to 8): looks at the folders, opens nothing. */
     static Pair find(int type);
+    static Pair find(int type, const QList<Folder>& folders);
     /*! Whether Hunspell can be handed \a pair without risk: plain readable
         files (a pipe would block it), a dictionary that is not empty, and
         no affix table longer than the file. An empty affix file is fine: the

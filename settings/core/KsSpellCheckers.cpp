@@ -53,6 +53,7 @@ KsSpellCheckers::KsSpellCheckers(Loading loading, int first, std::function<void(
     : m_loading(loading)
     , m_first(first >= 0 && first < CvLanguage::TypeCount ? first : 0)
     , m_loaded(std::move(loaded))
+    , m_folders(KsDictionaryFiles::folders())
 {
 }
 
@@ -204,7 +205,7 @@ Hunspell* KsSpellCheckers::get(int type)
         if (m_running > 0) {
             lock.unlock();
             // Nothing to wait for when the files are not there.
-            if (!KsDictionaryFiles::find(type).found())
+            if (!KsDictionaryFiles::find(type, m_folders).found())
                 return nullptr;
             lock.lock();
             m_wanted = type;
@@ -235,9 +236,9 @@ bool KsSpellCheckers::isLoaded() const
 }
 
 Hunspell* KsSpellCheckers::open(int type, Hunspell* previous, const QString& previousStamp,
-                                QString* stamp)
+                                QString* stamp) const
 {
-    const KsDictionaryFiles::Pair pair = KsDictionaryFiles::find(type);
+    const KsDictionaryFiles::Pair pair = KsDictionaryFiles::find(type, m_folders);
     stamp->clear();
     if (!pair.found())
         return nullptr;

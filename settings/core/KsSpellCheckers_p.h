@@ -3,6 +3,9 @@
 
 #include "rivurevo211_export.h"
 
+#include "KsDictionaryFiles_p.h"
+
+#include <QList>
 #include <QString>
 
 #include <CvLanguage.h>
@@ -30,7 +33,9 @@ public:
     enum Loading { Eager, Background, OnDemand };
 
     /*! \a loaded is called, on any thread, whenever every slot has been
-        settled; \a first is the type a worker opens first. */
+        settled; \a first is the type a worker opens first. The lookup folders
+        are taken now, on the creating thread (the program's folder comes from
+        QCoreApplication, which is not to be asked from a worker). */
     KsSpellCheckers(Loading loading, int first, std::function<void()> loaded);
     /*! Stops a worker after the dictionary it is building and deletes every
         checker (in Background loading on a thread of its own, see
@@ -73,8 +78,8 @@ private:
     void stopWorkers();
     // Opens the pair of \a type, keeping \a previous when its stamp is \a
     // previousStamp; runs without the lock.
-    static Hunspell* open(int type, Hunspell* previous, const QString& previousStamp,
-                          QString* stamp);
+    Hunspell* open(int type, Hunspell* previous, const QString& previousStamp,
+                   QString* stamp) const;
     // Stores the checker in its slot, under the lock; true when this settled
     // the last open slot.
     bool settle(int type, Hunspell* checker, const QString& stamp);
@@ -83,6 +88,7 @@ private:
     const Loading m_loading;
     const int m_first;
     const std::function<void()> m_loaded;
+    const QList<KsDictionaryFiles::Folder> m_folders;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
