@@ -15,8 +15,6 @@
 #include <QSettings>
 #include <QString>
 
-#include <cstdlib>
-
 namespace bench {
 namespace {
 std::string s(const QString& text)
@@ -43,8 +41,9 @@ void startUp(benchmark::State& state, std::string store)
 // creation) against plain QSettings reading the same store.
 void storeRead(benchmark::State& state, std::string store, std::string what, double goal)
 {
-    const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "create-on-demand"}},
-                                             {"raw", {startupHelper(), "--store", store, "raw-read"}}});
+    const Samples samples
+        = runSides(state, {{"library", {startupHelper(), "--store", store, "create-on-demand"}},
+                           {"raw", {startupHelper(), "--store", store, "raw-read"}}});
     reportSamples(samples, what, "library/create_ns", "raw/create_ns", goal);
 }
 
@@ -52,8 +51,8 @@ void destroy(benchmark::State& state, std::string store)
 {
     const Samples samples = runSides(state, {{"library", {startupHelper(), "--store", store, "destroy"}},
                                              {"raw", {startupHelper(), "raw-one", "0"}}});
-    reportSamples(samples, "destroyInstance after EagerLoading, all loaded, vs opening en_US raw", "library/destroy_ns",
-                  "raw/open_ns", 1.0);
+    reportSamples(samples, "destroyInstance after EagerLoading, all loaded, vs opening en_US raw",
+                  "library/destroy_ns", "raw/open_ns", 1.0);
 }
 
 void tool(benchmark::State& state, std::string command, std::string toolStore, std::string rawStore,
@@ -136,10 +135,10 @@ void registerProcessBenchmarks(const QString& home)
     }
     for (const char* command : {"get", "set"}) {
         const std::string c = command;
+        const QString name = QLatin1String(command);
         benchmark::RegisterBenchmark(("process/tool-" + c).c_str(), tool, c,
-                                     s(copyStore(home, QStringLiteral("tool-%1").arg(QLatin1String(command)))),
-                                     s(copyStore(home, QStringLiteral("raw-%1").arg(QLatin1String(command)))),
-                                     kconfigFile)
+                                     s(copyStore(home, QStringLiteral("tool-") + name)),
+                                     s(copyStore(home, QStringLiteral("raw-") + name)), kconfigFile)
             ->Iterations(runs)->Unit(benchmark::kMillisecond);
     }
 }

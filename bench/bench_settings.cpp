@@ -1,7 +1,8 @@
 // Measures the library against the raw limits it sits on, in one process:
 // writing the store when a group is replaced, and the plain arithmetic of the
-// editing hot paths. Start-up, shutdown and the command-line tool run in
-// fresh processes (bench_processes.cpp).
+// editing hot paths. Start-up, shutdown, the loading modes and the
+// command-line tool run in fresh processes (bench_processes.cpp,
+// bench_loading.cpp).
 //
 // Each pair runs in one benchmark, library and limit alternating in every
 // iteration (and swapping which goes first), so that noise hits both alike.
@@ -17,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSettings>

@@ -69,7 +69,8 @@ void pushDefaults(const QVariantHash& values)
     KsDocument::setTimeFormat(KsTimeFormat(KsTimeFormat::Type(number("i18n/time_format/type"))));
     KsDocument::setSpellLanguage(
         CvLanguage(values.value(QStringLiteral("i18n/spell_settings/language2")).toString()));
-    KsDocument::setSpellCheckOn(values.value(QStringLiteral("i18n/spell_settings/is_spell_check_on")).toBool());
+    KsDocument::setSpellCheckOn(
+        values.value(QStringLiteral("i18n/spell_settings/is_spell_check_on")).toBool());
 }
 
 QList<QPair<QByteArray, QByteArray>> dictionaryFiles(int type)
