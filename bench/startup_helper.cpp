@@ -120,8 +120,9 @@ int main(int argc, char** argv)
         helper::print("create_ns", Clock::now() - t0);
     } else if (mode == QLatin1String("raw-read")) {
         const auto t0 = Clock::now();
-        helper::rawRead();
+        const int keys = helper::rawRead().size();
         helper::print("create_ns", Clock::now() - t0);
+        std::printf("keys %d\n", keys); // shows that the store was found
     } else if (mode == QLatin1String("raw-read-push")) {
         const auto t0 = Clock::now();
         helper::pushDefaults(helper::rawRead());
