@@ -2,7 +2,8 @@
 # Builds the benchmarks (release build) and prints the table of ratios against
 # the raw limits. Extra arguments go to the benchmark program, for example
 # --benchmark_filter=hot. RV_BENCH_PROCESS_RUNS sets how often each
-# fresh-process pair runs (11), JOBS the build's parallelism (all cores).
+# fresh-process pair runs (11), JOBS the build's parallelism (all cores),
+# QT_MAJOR the Qt to build against (5; use another BUILD_DIR for 6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,6 +20,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 build=${BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DRIVUREVO_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DRIVUREVO_BENCH=ON -DBUILD_TESTING=OFF \
+    -DRIVUREVO_QT_MAJOR="${QT_MAJOR:-5}" >/dev/null
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target rivurevo-bench
 "./$build/bin/rivurevo-bench" "$@"
