@@ -181,19 +181,13 @@ KsSettingsManager::KsSettingsManager()
         loading = KsSpellCheckers::Background;
     else if (m_spellCheckLoading == OnDemandLoading)
         loading = KsSpellCheckers::OnDemand;
-    // Called on whichever thread settles the last checker; the signal goes out
-    // on the manager's own thread. A manager destroyed before the event is
-    // delivered takes the event with it.
+    // Called through the event loop of the manager's thread, once; a manager
+    // destroyed before then takes the pending event with it.
     const auto loaded = [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_spellCheckLoadedSent)
-                    return;
-                m_spellCheckLoadedSent = true;
-                Q_EMIT sigSpellCheckLoaded();
-            },
-            Qt::QueuedConnection);
+        if (m_spellCheckLoadedSent)
+            return;
+        m_spellCheckLoadedSent = true;
+        Q_EMIT sigSpellCheckLoaded();
     };
     m_spellCheckers = std::make_unique<KsSpellCheckers>(
         loading, int(m_i18nSettings.getSpellLanguage().getType()), loaded);
@@ -202,8 +196,9 @@ KsSettingsManager::KsSettingsManager()
 
 KsSettingsManager::~KsSettingsManager()
 {
+    // A worker stops after the dictionary in progress, while the store is saved.
+    m_spellCheckers->requestStop();
     write();
-    // Stops a worker after the dictionary in progress, then frees every checker.
     m_spellCheckers.reset();
 }
 

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -50,11 +51,13 @@ public:
     enum SpellCheckLoading {
         /*! All of them, by createInstance() on the calling thread (the default). */
         EagerLoading,
-        /*! By one worker thread started by createInstance(), the regional group's
-            spell language first; getSpellCheckers() waits for a checker not yet
-            built. While it runs the application must not build or destroy
-            Hunspell objects of its own (Hunspell 1.7.1 shares state between
-            them without a lock). */
+        /*! By a worker thread started by createInstance() (one per core, up to
+            nine, where the library was built against Hunspell 1.7.2 or newer),
+            the regional group's spell language first; getSpellCheckers() waits
+            for a checker not yet built. destroyInstance() hands the checkers to
+            a thread that frees them. While either runs the application must not
+            build or destroy Hunspell objects of its own (Hunspell 1.7.1 shares
+            state between them without a lock). */
         BackgroundLoading,
         /*! Each one by the first getSpellCheckers() for its type, on the calling
             thread; setupSpellCheck() opens all of them. */

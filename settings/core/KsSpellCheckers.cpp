@@ -4,7 +4,10 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QObject>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +45,27 @@ private:
 
 std::atomic<int> g_workerCount{0};
 
+// Lives on the thread that created the checkers and calls back there.
+class LoadedNotifier : public QObject
+{
+public:
+    explicit LoadedNotifier(std::function<void()> loaded)
+        : m_loaded(std::move(loaded))
+    {
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (m_loaded)
+            m_loaded();
+        return true;
+    }
+
+private:
+    const std::function<void()> m_loaded;
+};
+
 Freeing& freeing()
 {
     static Freeing instance;
@@ -52,14 +76,18 @@ Freeing& freeing()
 KsSpellCheckers::KsSpellCheckers(Loading loading, int first, std::function<void()> loaded)
     : m_loading(loading)
     , m_first(first >= 0 && first < CvLanguage::TypeCount ? first : 0)
-    , m_loaded(std::move(loaded))
     , m_folders(KsDictionaryFiles::folders())
+    , m_notifier(new LoadedNotifier(std::move(loaded)))
+    , m_loadedEvent(new QEvent(QEvent::User))
 {
 }
 
 KsSpellCheckers::~KsSpellCheckers()
 {
     stopWorkers();
+    // Takes an event posted but not yet delivered with it.
+    delete m_notifier;
+    delete m_loadedEvent;
     std::vector<Hunspell*> all;
     for (const Slot& slot : m_slots) {
         if (slot.checker)
@@ -156,6 +184,15 @@ int KsSpellCheckers::nextForWorker() const
             return t;
     }
     return -1;
+}
+
+void KsSpellCheckers::requestStop()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
 }
 
 void KsSpellCheckers::stopWorkers()
@@ -269,6 +306,12 @@ bool KsSpellCheckers::settle(int type, Hunspell* checker, const QString& stamp)
 
 void KsSpellCheckers::notifyLoaded()
 {
-    if (m_loaded)
-        m_loaded();
+    QEvent* event = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(event, m_loadedEvent);
+    }
+    // The event queue owns it from here on.
+    if (event)
+        QCoreApplication::postEvent(m_notifier, event);
 }

@@ -17,6 +17,8 @@
 #include <vector>
 
 class Hunspell;
+class QEvent;
+class QObject;
 
 /*! The manager's spell checkers, one slot per language type, and whatever
     opens them: the calling thread, or worker threads that build the checkers
@@ -32,11 +34,15 @@ class RIVUREVO211_EXPORT KsSpellCheckers
 public:
     enum Loading { Eager, Background, OnDemand };
 
-    /*! \a loaded is called, on any thread, whenever every slot has been
-        settled; \a first is the type a worker opens first. The lookup folders
+    /*! \a loaded is called once, on the creating thread through its event
+        loop, after every slot has been settled; \a first is the type a worker
+        opens first. The lookup folders
         are taken now, on the creating thread (the program's folder comes from
         QCoreApplication, which is not to be asked from a worker). */
     KsSpellCheckers(Loading loading, int first, std::function<void()> loaded);
+    /*! Asks a worker to stop after the dictionary it is building, without
+        waiting for it; the destructor then joins it. */
+    void requestStop();
     /*! Stops a worker after the dictionary it is building and deletes every
         checker (in Background loading on a thread of its own, see
         waitForFreeing()). */
@@ -87,8 +93,12 @@ private:
 
     const Loading m_loading;
     const int m_first;
-    const std::function<void()> m_loaded;
     const QList<KsDictionaryFiles::Folder> m_folders;
+    // Receives the one event that says all slots are settled. The event is
+    // made here, on the creating thread, and only posted from whichever thread
+    // settles the last slot, so no memory of it passes between threads.
+    QObject* m_notifier = nullptr;
+    QEvent* m_loadedEvent = nullptr;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
