@@ -1,9 +1,13 @@
-// Measures the library against the raw limits it sits on: parsing the
-// dictionaries and reading the store at start-up, writing the store when a
-// group is replaced, and the plain arithmetic of the editing hot paths.
+// Measures the library against the raw limits it sits on, in one process:
+// writing the store when a group is replaced, and the plain arithmetic of the
+// editing hot paths. Start-up, shutdown, the loading modes and the
+// command-line tool run in fresh processes (bench_processes.cpp,
+// bench_loading.cpp).
 //
 // Each pair runs in one benchmark, library and limit alternating in every
 // iteration (and swapping which goes first), so that noise hits both alike.
+
+#include "bench_common.h"
 
 #include <CvGeometry.h>
 #include <KsDocument.h>
@@ -13,78 +17,25 @@
 #include <KsZevImage.h>
 
 #include <benchmark/benchmark.h>
-#include <hunspell/hunspell.hxx>
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+namespace bench {
+void registerProcessBenchmarks(const QString& home);
+void registerLoadingBenchmarks(const QString& home);
+} // namespace bench
+
 namespace {
-using Clock = std::chrono::steady_clock;
-
-struct PairResult {
-    std::string name;
-    double libraryNs = 0;
-    double rawNs = 0;
-    double goal = 0; // largest acceptable ratio; 0: reported only
-};
-
-std::vector<PairResult>& results()
-{
-    static std::vector<PairResult> r;
-    return r;
-}
-
-double nanoseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::nano>(d).count();
-}
-
-// Runs \a library and \a raw \a batch times each per iteration, alternating;
-// \a untimed runs after each batch, outside the measurement.
-void runPair(benchmark::State& state, const std::string& name, double goal, int batch,
-             const std::function<void(int)>& library, const std::function<void(int)>& raw,
-             const std::function<void()>& untimed = {})
-{
-    double libTotal = 0, rawTotal = 0;
-    long calls = 0;
-    bool libraryFirst = true;
-    for (auto _ : state) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool lib = (pass == 0) == libraryFirst;
-            const auto t0 = Clock::now();
-            for (int i = 0; i < batch; ++i)
-                (lib ? library : raw)(i);
-            (lib ? libTotal : rawTotal) += nanoseconds(Clock::now() - t0);
-            if (untimed)
-                untimed();
-        }
-        libraryFirst = !libraryFirst;
-        calls += batch;
-    }
-    state.counters["library_ns"] = libTotal / double(calls);
-    state.counters["raw_ns"] = rawTotal / double(calls);
-    state.counters["ratio"] = libTotal / rawTotal;
-    // The last run of a benchmark (Google Benchmark may run it more than once
-    // to find the iteration count) is the one reported.
-    auto& r = results();
-    if (!r.empty() && r.back().name == name)
-        r.pop_back();
-    r.push_back({name, libTotal / double(calls), rawTotal / double(calls), goal});
-}
-
-QString g_storeDir;
+using bench::Clock;
+using bench::nanoseconds;
 
 QSettings rawStore()
 {
@@ -114,85 +65,84 @@ void populateStore()
     KsSettingsManager::destroyInstance();
 }
 
-struct StoreEntry {
-    QString key;
-    QVariant value;
-};
-
-std::vector<StoreEntry> storeEntries()
+void addForeignGroups(int groups)
 {
     QSettings s = rawStore();
-    s.beginGroup(settingsRoot());
-    std::vector<StoreEntry> entries;
-    for (const QString& key : s.allKeys())
-        entries.push_back({key, s.value(key)});
-    return entries;
-}
-
-std::vector<std::pair<std::string, std::string>> dictionaryPairs()
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/i18n"));
-    for (const QString& aff : dir.entryList({QStringLiteral("dict_*.aff")}, QDir::Files, QDir::Name)) {
-        const QString base = dir.filePath(aff.chopped(4));
-        if (QFileInfo::exists(base + QStringLiteral(".dic")))
-            pairs.emplace_back((base + QStringLiteral(".aff")).toStdString(),
-                               (base + QStringLiteral(".dic")).toStdString());
+    for (int g = 0; g < groups; ++g) {
+        for (int k = 0; k < 100; ++k)
+            s.setValue(QStringLiteral("version_%1/settings/foreign/key_%2").arg(1000 + g).arg(k),
+                       QStringLiteral("value %1 of an older release").arg(k));
     }
-    return pairs;
 }
 
-void startUp(benchmark::State& state)
+void removeForeignGroups()
 {
-    const auto entries = storeEntries();
-    const auto dictionaries = dictionaryPairs();
-    std::vector<std::unique_ptr<Hunspell>> checkers;
-    runPair(state, "start-up: createInstance (" + std::to_string(dictionaries.size()) + " dictionaries)",
-            1.05, 1,
-            [](int) { KsSettingsManager::createInstance(); },
-            [&](int) {
-                QSettings s = rawStore();
-                s.beginGroup(settingsRoot());
-                for (const StoreEntry& e : entries)
-                    benchmark::DoNotOptimize(s.value(e.key));
-                for (const auto& d : dictionaries)
-                    checkers.push_back(std::make_unique<Hunspell>(d.first.c_str(), d.second.c_str()));
-                benchmark::DoNotOptimize(checkers.data());
-            },
-            // The next start needs a fresh manager and fresh checkers; shutting
-            // down is not start-up.
-            [&] {
-                KsSettingsManager::destroyInstance();
-                checkers.clear();
-            });
+    QSettings s = rawStore();
+    for (const QString& g : s.childGroups()) {
+        if (g != QStringLiteral("version_%1").arg(KsDocument::getCurrentVersion().getMajor()))
+            s.remove(g);
+    }
 }
 
+// One changed key per save on both sides: the library's interface group with
+// its start-maximised switch flipped, against plain QSettings writing that one
+// key into a copy of the same store and syncing. The raw side keeps one
+// QSettings open, the cheapest plain QSettings can do: a new object per save
+// would parse a large store anew each time (QSettings caches only small files).
+// The copy is a file of its own: writing the library's file would make every
+// library save one after another writer's, which a single instance never sees.
 void saving(benchmark::State& state)
 {
-    const auto entries = storeEntries();
+    const int foreignGroups = int(state.range(0));
+    KsSettingsManager::destroyInstance();
+    removeForeignGroups();
+    addForeignGroups(foreignGroups);
     KsSettingsManager& m = KsSettingsManager::i();
-    runPair(state, "saving: setUiSettings (all five groups)", 1.10, 1,
-            [&](int i) {
+    const QString rawApplication = QStringLiteral("Corvanta-Folivane-raw-%1").arg(foreignGroups);
+    {
+        const QString libraryFile = rawStore().fileName();
+        const QString rawFile = QSettings(QStringLiteral("Corvanta"), rawApplication).fileName();
+        QFile::remove(rawFile);
+        QFile::copy(libraryFile, rawFile);
+    }
+    const QString key = settingsRoot() + QStringLiteral("/ui/start_maximized");
+    QSettings raw(QStringLiteral("Corvanta"), rawApplication);
+    bool rawFlip = raw.value(key).toBool();
+
+    bench::PairedTimes times;
+    bool libraryFirst = true;
+    for (auto _ : state) {
+        double ns[2] = {0, 0}; // library, raw
+        for (int pass = 0; pass < 2; ++pass) {
+            if ((pass == 0) == libraryFirst) {
                 KsUiSettings ui = m.getUiSettings();
-                ui.setUseBigIcon(i % 2 == 0 ? !ui.useBigIcon() : ui.useBigIcon());
                 ui.setStartMaximized(!ui.startMaximized());
+                const auto t0 = Clock::now();
                 m.setUiSettings(ui);
-            },
-            [&](int) {
-                // A store of its own with the same content: writing the
-                // library's file would make every library save one after
-                // another writer's, which a single instance never sees.
-                static bool flip = false;
-                flip = !flip;
-                QSettings s(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane-raw"));
-                s.beginGroup(settingsRoot());
-                for (const StoreEntry& e : entries)
-                    s.setValue(e.key, e.value);
-                s.setValue(QStringLiteral("ui/start_maximized"), flip);
-            });
+                ns[0] = nanoseconds(Clock::now() - t0);
+            } else {
+                rawFlip = !rawFlip;
+                const auto t0 = Clock::now();
+                raw.setValue(key, rawFlip);
+                raw.sync();
+                ns[1] = nanoseconds(Clock::now() - t0);
+            }
+        }
+        times.add(ns[0], ns[1]);
+        libraryFirst = !libraryFirst;
+    }
+    const std::string what = foreignGroups == 0
+        ? std::string("saving: setUiSettings, one changed key")
+        : "saving: setUiSettings, one changed key, " + std::to_string(foreignGroups * 100) + " foreign keys";
+    times.report(state, what, 1.15);
+    KsSettingsManager::destroyInstance();
+    removeForeignGroups();
 }
 
-// The hot paths: many calls on varied input, against the same arithmetic inline.
+// The hot paths: many calls on varied input, against the same arithmetic
+// inline. Each side is a plain loop with its body inlined (no call through a
+// function object on either side); inputs come from memory filled at run time
+// and every result goes through DoNotOptimize, so neither side can be folded.
 constexpr int kBatch = 4096;
 
 struct HotInput {
@@ -212,12 +162,6 @@ struct HotInput {
     }
 };
 
-const HotInput& input()
-{
-    static const HotInput in;
-    return in;
-}
-
 int rawGrid(int v, int d)
 {
     return d * ((v + d / 2) / d);
@@ -236,111 +180,148 @@ double rawSnapF(double lower, double upper, double value, double extent, int d)
     return lower < t ? t : lower;
 }
 
+template <typename Library, typename Raw>
+void hotPair(benchmark::State& state, const std::string& name, Library library, Raw raw)
+{
+    bench::PairedTimes times;
+    bool libraryFirst = true;
+    for (auto _ : state) {
+        double ns[2] = {0, 0}; // library, raw
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool lib = (pass == 0) == libraryFirst;
+            const auto t0 = Clock::now();
+            if (lib) {
+                for (int i = 0; i < kBatch; ++i)
+                    library(i);
+            } else {
+                for (int i = 0; i < kBatch; ++i)
+                    raw(i);
+            }
+            ns[lib ? 0 : 1] = nanoseconds(Clock::now() - t0) / kBatch;
+            benchmark::ClobberMemory();
+        }
+        times.add(ns[0], ns[1]);
+        libraryFirst = !libraryFirst;
+    }
+    times.report(state, "hot: " + name, 2.0);
+}
+
+template <typename Library, typename Raw>
+void registerHot(const std::string& name, Library library, Raw raw)
+{
+    benchmark::RegisterBenchmark(("hot/" + name).c_str(),
+                                 [=](benchmark::State& state) { hotPair(state, name, library, raw); });
+}
+
 void hotPaths()
 {
-    KsScreenDpi dpi(KsScreenDpi::User);
-    dpi.setUserDpi(QSizeF(96, 96));
-    const double sw = dpi.getDpiWidth(), sh = dpi.getDpiHeight();
-    const KsGrid grid(true, 40, 40, false);
-    // The spacing comes from the store at run time; keep the compiler from
-    // treating it as the constant it happens to be here.
-    int spacing = grid.getDx();
+    static const HotInput in;
+    const HotInput* const input = &in;
+    // Resolutions and spacing are run-time values in the application (they come
+    // from the store); keep the compiler from treating them as the constants
+    // they happen to be here, on both sides.
+    double userDpi = 96;
+    int spacing = 40;
+    benchmark::DoNotOptimize(userDpi);
     benchmark::DoNotOptimize(spacing);
-    const int d = spacing;
+    KsScreenDpi dpi(KsScreenDpi::User);
+    dpi.setUserDpi(QSizeF(userDpi, userDpi));
+    const double sw = dpi.getDpiWidth(), sh = dpi.getDpiHeight();
+    const KsGrid grid(true, spacing, spacing, false);
+    const int d = grid.getDx();
     const KsZevImage image(150, 85.0);
+    int imageDpi = 150;
+    benchmark::DoNotOptimize(imageDpi);
     const QRect bounds(0, 0, 4000, 3000);
 
-    struct Hot {
-        const char* name;
-        std::function<void(int)> library;
-        std::function<void(int)> raw;
-    };
-    const std::vector<Hot> hot = {
-        {"unit2Pixel(QPoint)",
-         [=](int i) { benchmark::DoNotOptimize(dpi.unit2Pixel(input().points[i])); },
-         [=](int i) {
-             const double fw = sw / KsDocument::getDocumentDpi(), fh = sh / KsDocument::getDocumentDpi();
-             const QPoint& p = input().points[i];
-             benchmark::DoNotOptimize(QPointF(p.x() * fw, p.y() * fh));
-         }},
-        {"unit2Pixel(QRect)",
-         [=](int i) { benchmark::DoNotOptimize(dpi.unit2Pixel(input().rects[i])); },
-         [=](int i) {
-             const double fw = sw / KsDocument::getDocumentDpi(), fh = sh / KsDocument::getDocumentDpi();
-             const QRect& r = input().rects[i];
-             benchmark::DoNotOptimize(QRectF(r.left() * fw, r.top() * fh, (r.right() - r.left() + 1) * fw,
-                                             (r.bottom() - r.top() + 1) * fh));
-         }},
-        {"pixel2Unit(QPointF)",
-         [=](int i) { benchmark::DoNotOptimize(dpi.pixel2Unit(input().pointsF[i])); },
-         [=](int i) {
-             const double fw = sw / KsDocument::getDocumentDpi(), fh = sh / KsDocument::getDocumentDpi();
-             const QPointF& p = input().pointsF[i];
-             benchmark::DoNotOptimize(QPointF(p.x() / fw, p.y() / fh));
-         }},
-        {"snapX(int)",
-         [=](int i) { benchmark::DoNotOptimize(grid.snapX(0, 4000, input().points[i].x(), 100)); },
-         [=](int i) { benchmark::DoNotOptimize(rawSnap(0, 4000, input().points[i].x(), 100, d)); }},
-        {"snapY(int)",
-         [=](int i) { benchmark::DoNotOptimize(grid.snapY(0, 3000, input().points[i].y(), 100)); },
-         [=](int i) { benchmark::DoNotOptimize(rawSnap(0, 3000, input().points[i].y(), 100, d)); }},
-        {"snapX(double)",
-         [=](int i) { benchmark::DoNotOptimize(grid.snapX(0.0, 4000.0, input().pointsF[i].x(), 100.0)); },
-         [=](int i) { benchmark::DoNotOptimize(rawSnapF(0.0, 4000.0, input().pointsF[i].x(), 100.0, d)); }},
-        {"snapY(double)",
-         [=](int i) { benchmark::DoNotOptimize(grid.snapY(0.0, 3000.0, input().pointsF[i].y(), 100.0)); },
-         [=](int i) { benchmark::DoNotOptimize(rawSnapF(0.0, 3000.0, input().pointsF[i].y(), 100.0, d)); }},
-        {"align(QSize)",
-         [=](int i) { benchmark::DoNotOptimize(grid.align(input().sizes[i])); },
-         [=](int i) {
-             const QSize& s = input().sizes[i];
-             const int w = std::max(d, d * qRound(s.width() / double(d)));
-             const int h = std::max(d, d * qRound(s.height() / double(d)));
-             benchmark::DoNotOptimize(QSize(w, h));
-         }},
-        {"align(QRect, QRect)",
-         [=](int i) { benchmark::DoNotOptimize(grid.align(bounds, input().rects[i])); },
-         [=](int i) {
-             const QRect& r = input().rects[i];
-             const int w = r.right() - r.left() + 1, h = r.bottom() - r.top() + 1;
-             const int left = rawSnap(bounds.left(), bounds.right() + 1, r.left(), w, d);
-             const int top = rawSnap(bounds.top(), bounds.bottom() + 1, r.top(), h, d);
-             benchmark::DoNotOptimize(QRect(left, top, w, h));
-         }},
-        {"snap(QPoint, ratio, QPoint, QPoint)",
-         [=](int i) {
-             const QPoint& p = input().points[i];
-             benchmark::DoNotOptimize(grid.snap(p, 0.75, QPoint(0, 0), p + QPoint(7, -5)));
-         },
-         [=](int i) {
-             const QPoint& p = input().points[i];
-             const QPoint b = p + QPoint(7, -5);
-             const double k = 1.0 / 0.75;
-             const QRectF range = QRectF(QPointF(0, 0), QSizeF(p.x(), p.y())).normalized();
-             const QLineF path = CvGeometry().clipLine(QPointF(p), k, range);
-             const QPointF n = CvGeometry().nearestPointToPointSegment(QPointF(b), path);
-             const QRectF cell = QRectF(d * (int(n.x()) / d), d * (int(n.y()) / d), d, d).intersected(range);
-             const QLineF piece = CvGeometry().clipLine(n, k, cell);
-             const QPointF chosen = QLineF(piece.p2(), n).length() > QLineF(piece.p1(), n).length()
-                 ? piece.p1()
-                 : piece.p2();
-             benchmark::DoNotOptimize(chosen.toPoint());
-         }},
-        {"doImageDescriptor",
-         [=](int i) { benchmark::DoNotOptimize(image.doImageDescriptor(input().sizes[i])); },
-         [=](int i) {
-             const double scale = 150.0 / KsDocument::getDocumentDpi();
-             const QSize& s = input().sizes[i];
-             benchmark::DoNotOptimize(qRound(s.width() * scale) + qRound(s.height() * scale) + int(85.0));
-         }},
-    };
-    for (const Hot& h : hot) {
-        benchmark::RegisterBenchmark((std::string("hot/") + h.name).c_str(),
-                                     [h](benchmark::State& state) {
-                                         runPair(state, std::string("hot: ") + h.name, 2.0, kBatch,
-                                                 h.library, h.raw);
-                                     });
-    }
+    registerHot(
+        "unit2Pixel(QPoint)",
+        [=](int i) { benchmark::DoNotOptimize(dpi.unit2Pixel(input->points[i])); },
+        [=](int i) {
+            const double fw = sw / KsDocument::getDocumentDpi(), fh = sh / KsDocument::getDocumentDpi();
+            const QPoint& p = input->points[i];
+            benchmark::DoNotOptimize(QPointF(p.x() * fw, p.y() * fh));
+        });
+    registerHot(
+        "unit2Pixel(QRect)",
+        [=](int i) { benchmark::DoNotOptimize(dpi.unit2Pixel(input->rects[i])); },
+        [=](int i) {
+            const double fw = sw / KsDocument::getDocumentDpi(), fh = sh / KsDocument::getDocumentDpi();
+            const QRect& r = input->rects[i];
+            benchmark::DoNotOptimize(QRectF(r.left() * fw, r.top() * fh, (r.right() - r.left() + 1) * fw,
+                                            (r.bottom() - r.top() + 1) * fh));
+        });
+    registerHot(
+        "pixel2Unit(QPointF)",
+        [=](int i) { benchmark::DoNotOptimize(dpi.pixel2Unit(input->pointsF[i])); },
+        [=](int i) {
+            const double fw = sw / KsDocument::getDocumentDpi(), fh = sh / KsDocument::getDocumentDpi();
+            const QPointF& p = input->pointsF[i];
+            benchmark::DoNotOptimize(QPointF(p.x() / fw, p.y() / fh));
+        });
+    registerHot(
+        "snapX(int)",
+        [=](int i) { benchmark::DoNotOptimize(grid.snapX(0, 4000, input->points[i].x(), 100)); },
+        [=](int i) { benchmark::DoNotOptimize(rawSnap(0, 4000, input->points[i].x(), 100, d)); });
+    registerHot(
+        "snapY(int)",
+        [=](int i) { benchmark::DoNotOptimize(grid.snapY(0, 3000, input->points[i].y(), 100)); },
+        [=](int i) { benchmark::DoNotOptimize(rawSnap(0, 3000, input->points[i].y(), 100, d)); });
+    registerHot(
+        "snapX(double)",
+        [=](int i) { benchmark::DoNotOptimize(grid.snapX(0.0, 4000.0, input->pointsF[i].x(), 100.0)); },
+        [=](int i) { benchmark::DoNotOptimize(rawSnapF(0.0, 4000.0, input->pointsF[i].x(), 100.0, d)); });
+    registerHot(
+        "snapY(double)",
+        [=](int i) { benchmark::DoNotOptimize(grid.snapY(0.0, 3000.0, input->pointsF[i].y(), 100.0)); },
+        [=](int i) { benchmark::DoNotOptimize(rawSnapF(0.0, 3000.0, input->pointsF[i].y(), 100.0, d)); });
+    registerHot(
+        "align(QSize)",
+        [=](int i) { benchmark::DoNotOptimize(grid.align(input->sizes[i])); },
+        [=](int i) {
+            const QSize& s = input->sizes[i];
+            const int w = std::max(d, d * qRound(s.width() / double(d)));
+            const int h = std::max(d, d * qRound(s.height() / double(d)));
+            benchmark::DoNotOptimize(QSize(w, h));
+        });
+    registerHot(
+        "align(QRect, QRect)",
+        [=](int i) { benchmark::DoNotOptimize(grid.align(bounds, input->rects[i])); },
+        [=](int i) {
+            const QRect& r = input->rects[i];
+            const int w = r.right() - r.left() + 1, h = r.bottom() - r.top() + 1;
+            const int left = rawSnap(bounds.left(), bounds.right() + 1, r.left(), w, d);
+            const int top = rawSnap(bounds.top(), bounds.bottom() + 1, r.top(), h, d);
+            benchmark::DoNotOptimize(QRect(left, top, w, h));
+        });
+    registerHot(
+        "snap(QPoint, ratio, QPoint, QPoint)",
+        [=](int i) {
+            const QPoint& p = input->points[i];
+            benchmark::DoNotOptimize(grid.snap(p, 0.75, QPoint(0, 0), p + QPoint(7, -5)));
+        },
+        [=](int i) {
+            const QPoint& p = input->points[i];
+            const QPoint b = p + QPoint(7, -5);
+            const double k = 1.0 / 0.75;
+            const QRectF range = QRectF(QPointF(0, 0), QSizeF(p.x(), p.y())).normalized();
+            const QLineF path = CvGeometry().clipLine(QPointF(p), k, range);
+            const QPointF n = CvGeometry().nearestPointToPointSegment(QPointF(b), path);
+            const QRectF cell = QRectF(d * (int(n.x()) / d), d * (int(n.y()) / d), d, d).intersected(range);
+            const QLineF piece = CvGeometry().clipLine(n, k, cell);
+            const QPointF chosen = QLineF(piece.p2(), n).length() > QLineF(piece.p1(), n).length()
+                ? piece.p1()
+                : piece.p2();
+            benchmark::DoNotOptimize(chosen.toPoint());
+        });
+    registerHot(
+        "doImageDescriptor",
+        [=](int i) { benchmark::DoNotOptimize(image.doImageDescriptor(input->sizes[i])); },
+        [=](int i) {
+            const double scale = imageDpi / KsDocument::getDocumentDpi();
+            const QSize& s = input->sizes[i];
+            benchmark::DoNotOptimize(qRound(s.width() * scale) + qRound(s.height() * scale) + int(85.0));
+        });
 }
 
 // Saving with foreign groups of other major versions in the store, and with
@@ -355,25 +336,6 @@ std::vector<std::pair<double, double>>& growthByRecent()
 {
     static std::vector<std::pair<double, double>> g;
     return g;
-}
-
-void addForeignGroups(int groups)
-{
-    QSettings s = rawStore();
-    for (int g = 0; g < groups; ++g) {
-        for (int k = 0; k < 100; ++k)
-            s.setValue(QStringLiteral("version_%1/settings/foreign/key_%2").arg(1000 + g).arg(k),
-                       QStringLiteral("value %1 of an older release").arg(k));
-    }
-}
-
-void removeForeignGroups()
-{
-    QSettings s = rawStore();
-    for (const QString& g : s.childGroups()) {
-        if (g != QStringLiteral("version_%1").arg(KsDocument::getCurrentVersion().getMajor()))
-            s.remove(g);
-    }
 }
 
 double timeSaves(int saves)
@@ -446,18 +408,11 @@ double exponent(const std::vector<std::pair<double, double>>& points)
     return d != 0 ? (n * sxy - sx * sy) / d : 0.0;
 }
 
-void printTable()
+void printGrowth()
 {
-    std::printf("\n%-52s %14s %14s %8s %6s\n", "pair", "library", "raw limit", "ratio", "goal");
-    for (const PairResult& r : results()) {
-        const double ratio = r.libraryNs / r.rawNs;
-        const bool big = r.rawNs > 1e5;
-        std::printf("%-52s %11.3f %s %11.3f %s %8.3f %6.2f %s\n", r.name.c_str(),
-                    big ? r.libraryNs / 1e6 : r.libraryNs, big ? "ms" : "ns",
-                    big ? r.rawNs / 1e6 : r.rawNs, big ? "ms" : "ns", ratio, r.goal,
-                    ratio <= r.goal ? "ok" : "MISSED");
-    }
     auto growth = [](const char* what, const char* unit, const std::vector<std::pair<double, double>>& g) {
+        if (g.empty())
+            return;
         std::printf("\nsaving against %s:\n", what);
         for (const auto& p : g)
             std::printf("  %10.0f %-14s %10.3f ms\n", p.first, unit, p.second / 1e6);
@@ -486,8 +441,11 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, home.path() + QStringLiteral("/etc"));
 
     populateStore();
-    benchmark::RegisterBenchmark("start-up", startUp)->Iterations(6)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("saving", saving)->Iterations(200)->Unit(benchmark::kMillisecond);
+    // Fresh processes first: the helpers read the store as populated here.
+    bench::registerProcessBenchmarks(home.path());
+    bench::registerLoadingBenchmarks(home.path());
+    benchmark::RegisterBenchmark("saving", saving)->Arg(0)->Iterations(200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("saving", saving)->Arg(1000)->Iterations(8)->Unit(benchmark::kMillisecond);
     hotPaths();
     benchmark::RegisterBenchmark("growth/store-size", growthStoreSize)
         ->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -498,6 +456,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     KsSettingsManager::destroyInstance();
     benchmark::Shutdown();
-    printTable();
+    bench::printTable();
+    printGrowth();
     return 0;
 }
