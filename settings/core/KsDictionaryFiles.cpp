@@ -1,5 +1,7 @@
 #include "KsDictionaryFiles_p.h"
 
+#include "KsStoreFile_p.h"
+
 #include "KsDictionaryLocales_p.h"
 
 #include <CvLanguage.h>
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <mutex>
 
-#include <sys/stat.h>
 
 static_assert(sizeof kDictionaryLocales / sizeof *kDictionaryLocales == CvLanguage::TypeCount,
               "one dictionary locale per language type");
@@ -119,19 +120,11 @@ QString programFolder()
 
 void appendStat(QString* stamp, const QString& path)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        *stamp += path + QStringLiteral("|-\n");
-        return;
-    }
-    *stamp += QStringLiteral("%1|%2|%3|%4.%5|%6.%7\n")
-                  .arg(path)
-                  .arg(qint64(st.st_size))
-                  .arg(quint64(st.st_ino))
-                  .arg(qint64(st.st_mtim.tv_sec))
-                  .arg(qint64(st.st_mtim.tv_nsec))
-                  .arg(qint64(st.st_ctim.tv_sec))
-                  .arg(qint64(st.st_ctim.tv_nsec));
+    // Size, identity and nanosecond times: a rewrite that keeps the size and
+    // puts the old time back still changes the inode or the change time.
+    const QString fileStamp = KsStoreFile::stamp(path);
+    *stamp += path + QLatin1Char('|') + (fileStamp.isEmpty() ? QStringLiteral("-") : fileStamp)
+              + QLatin1Char('\n');
 }
 } // namespace
 
