@@ -32,6 +32,13 @@ std::vector<Block> blocksOf(const QByteArray& text, const QString& prefix)
             blocks.push_back(next);
         } else if (equalsPos >= 0) {
             Block& block = blocks.back();
+            // A section whose own name leads into the one looked for holds
+            // nothing but its keys; only the unnamed one ([General]) can hold
+            // keys of any section.
+            if (block.name != prefix && block.name.startsWith(prefix))
+                block.foreignKeys = true;
+            if (!block.name.isEmpty())
+                continue;
             QString key = block.name;
             int keyEnd = equalsPos;
             while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))

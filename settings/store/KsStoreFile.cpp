@@ -171,16 +171,9 @@ bool KsStoreFile::sync(const QString& path)
 
 bool KsStoreFile::replace(const QString& from, const QString& to)
 {
-    if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
-        return false;
-    // The rename itself reaches the disk with the folder.
-    const int dir = openRetrying(encoded(QFileInfo(to).absolutePath()).constData(),
-                                 O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        syncFd(dir); // some file systems cannot sync a folder; the rename stands
-        ::close(dir);
-    }
-    return true;
+    // The new file's data is on the disk before it takes the name: after a
+    // crash the store is the old file or the new one, never part of either.
+    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
 }
 
 void KsStoreFile::moveTimeForward(const QString& path, qint64 pastMs)

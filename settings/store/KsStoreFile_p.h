@@ -48,8 +48,7 @@ public:
                        bool durable = true);
     /*! Syncs the file \a path to the disk. */
     static bool sync(const QString& path);
-    /*! Renames \a from over \a to and syncs the folder, so that the new name
-        survives a crash. */
+    /*! Renames \a from, whose data must be synced already, over \a to. */
     static bool replace(const QString& from, const QString& to);
     /*! Sets the modification time of \a path to now, and at least 1 ms past
         \a pastMs: QSettings trusts a file's size and time to the millisecond

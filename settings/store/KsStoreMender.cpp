@@ -15,6 +15,12 @@
 namespace {
 bool isSafeValue(const QByteArray& text, int from, int to)
 {
+    // Only a value that is, or unescapes to, "@..." is decoded by QSettings;
+    // text with neither an '@' nor an escape is a plain string. Most values
+    // are, and unescaping every one dominated the check of a large store.
+    const char* const begin = text.constData() + from;
+    if (!memchr(begin, '@', size_t(to - from)) && !memchr(begin, '\\', size_t(to - from)))
+        return true;
     QString single;
     QStringList list;
     if (!KsIniText::unescapeValue(text, from, to, single, list))
@@ -133,9 +139,17 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
             int keyEnd = equalsPos;
             while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
                 --keyEnd;
-            QString key = section;
-            KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-            if (writesBackReadably(key)) {
+            // A key can end in '/' only through a last character '\\' or '/',
+            // an escape ending in 'F' (%2F, %U002F), or, when it is empty, its
+            // section; no other key needs unescaping.
+            const char last = keyEnd > lineStart ? text.at(keyEnd - 1) : '\0';
+            bool readable = true;
+            if (last == '\0' || last == '\\' || last == '/' || last == 'F' || last == 'f') {
+                QString key = section;
+                KsIniText::unescapeKey(text, lineStart, keyEnd, key);
+                readable = writesBackReadably(key);
+            }
+            if (readable) {
                 ++result.keyLines;
             } else {
                 result.formatError = true;
