@@ -434,6 +434,7 @@ void tst_ksgeneralsettings::buildNumberFromKeyword_data()
     QTest::newRow("not a number") << "$Revision: 12a $" << 0;
     QTest::newRow("lower case does not match") << "$revision: 12 $" << 0;
     QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("a later keyword matches") << "$Revision: x $ $Revision: 5 $" << 5;
     QTest::newRow("int max") << "$Revision: 2147483647 $" << 2147483647;
     QTest::newRow("beyond int reads as 0") << "$Revision: 2147483648 $" << 0;
     QTest::newRow("far beyond int reads as 0") << "$Revision: 99999999999999999999999 $" << 0;
@@ -456,6 +457,8 @@ void tst_ksgeneralsettings::dateFromKeyword_data()
     QTest::newRow("no valid day") << "$Date: 2009-02-30 12:00:00 $" << QDate();
     QTest::newRow("no valid month") << "$Date: 2009-13-01 12:00:00 $" << QDate();
     QTest::newRow("year beyond int") << "$Date: 99999999999-01-01 $" << QDate();
+    QTest::newRow("a later keyword matches") << "$Date: 2009-01 $ $Date: 2010-02-03 x" << QDate(2010, 2, 3);
+    QTest::newRow("separators may be any character") << "$Date: 2011\n5\t6 $" << QDate(2011, 5, 6);
 }
 
 void tst_ksgeneralsettings::dateFromKeyword()
