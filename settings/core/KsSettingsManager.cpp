@@ -116,11 +116,18 @@ KsSettingsManager::~KsSettingsManager()
 
 QHash<QString, QVariant> KsSettingsManager::groupValues() const
 {
+    return valuesOf(m_generalSettings, m_i18nSettings, m_pageSettings, m_zevSettings, m_uiSettings);
+}
+
+QHash<QString, QVariant> KsSettingsManager::valuesOf(const KsGeneralSettings& general,
+                                                      const KsI18nSettings& i18n,
+                                                      const KsPageSettings& page,
+                                                      const KsZevSettings& zev, const KsUiSettings& ui)
+{
     // Every group writes, in this order, into memory; the store session saves
     // what differs from what the store holds.
     QSettings scratch(KsStoreLocation::memoryFile(), QSettings::IniFormat);
-    const KsSettings* const order[] = {&m_uiSettings, &m_pageSettings, &m_zevSettings,
-                                       &m_i18nSettings, &m_generalSettings};
+    const KsSettings* const order[] = {&ui, &page, &zev, &i18n, &general};
     for (const KsSettings* group : order)
         group->write(scratch);
     QHash<QString, QVariant> values;
@@ -137,7 +144,11 @@ void KsSettingsManager::read()
         for (KsSettings* group : order)
             group->read(s);
     });
-    m_store->setBaseline(groupValues());
+    // The groups as they were read, written out only when a save needs them.
+    m_store->setBaseline([general = m_generalSettings, i18n = m_i18nSettings, page = m_pageSettings,
+                          zev = m_zevSettings, ui = m_uiSettings] {
+        return valuesOf(general, i18n, page, zev, ui);
+    });
     setStatic();
 }
 

@@ -218,6 +218,9 @@ private:
     void setStatic() const;
     // What the five groups write, by key below the root.
     QHash<QString, QVariant> groupValues() const;
+    static QHash<QString, QVariant> valuesOf(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                                             const KsPageSettings& page, const KsZevSettings& zev,
+                                             const KsUiSettings& ui);
     // Reads a store another writer saved and takes over what changed.
     void followStore();
     // The signals of the groups named, in the order of the setters' table.

@@ -14,8 +14,9 @@ const QString kProbeApplication = QStringLiteral("probe");
 KsStoreLocation::KsStoreLocation(const QString& organisation, const QString& application)
     : m_organisation(organisation)
     , m_application(application)
-    , m_fileName(folder(QSettings::UserScope) + QLatin1Char('/') + organisation + QLatin1Char('/')
-                 + application + QStringLiteral(".conf"))
+    , m_userFolder(folder(QSettings::UserScope))
+    , m_fileName(m_userFolder + QLatin1Char('/') + organisation + QLatin1Char('/') + application
+                 + QStringLiteral(".conf"))
 {
 }
 
@@ -36,7 +37,7 @@ QStringList KsStoreLocation::fallbackFiles() const
         files << folder + QLatin1Char('/') + appFile << folder + QLatin1Char('/') + orgFile;
     };
     // The organisation's file beside the application's folder.
-    files << folder(QSettings::UserScope) + QLatin1Char('/') + orgFile;
+    files << m_userFolder + QLatin1Char('/') + orgFile;
     // The system folder (the first of the configuration folders unless set).
     addFolder(folder(QSettings::SystemScope));
     QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);

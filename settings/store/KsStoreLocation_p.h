@@ -34,6 +34,7 @@ public:
 private:
     QString m_organisation;
     QString m_application;
+    QString m_userFolder;
     QString m_fileName;
 };
 

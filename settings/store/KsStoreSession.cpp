@@ -189,6 +189,7 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_known = other.m_known;
     m_stored = other.m_stored;
     m_safeStamp = other.m_safeStamp;
+    m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
     m_readStatus = other.m_readStatus;
 }
@@ -240,6 +241,7 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
         return;
     m_knownFile = file;
     m_knownRoot = root;
+    m_pendingBaseline = nullptr;
     m_known.clear();
     m_stored.clear();
     m_safeStamp.clear();
@@ -369,8 +371,23 @@ void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
     }
 }
 
+void KsStoreSession::setBaseline(std::function<QHash<QString, QVariant>()> values)
+{
+    m_pendingBaseline = std::move(values);
+}
+
+void KsStoreSession::resolveBaseline()
+{
+    if (!m_pendingBaseline)
+        return;
+    const auto values = std::move(m_pendingBaseline);
+    m_pendingBaseline = nullptr;
+    setBaseline(values());
+}
+
 void KsStoreSession::setBaseline(const QHash<QString, QVariant>& values)
 {
+    m_pendingBaseline = nullptr;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (!m_known.contains(it.key()))
             m_known.insert(it.key(), it.value());
@@ -382,6 +399,7 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
     forgetUnless(file, root);
+    resolveBaseline();
     // As QSettings does: the folder first, then the lock in it.
     QDir().mkpath(QFileInfo(file).absolutePath());
     KsStoreLock lock(file);

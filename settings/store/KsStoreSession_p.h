@@ -40,6 +40,9 @@ public:
     /*! What the groups hold right after read(): the keys the store lacked count
         as unchanged while they keep these values. */
     void setBaseline(const QHash<QString, QVariant>& values);
+    /*! The same, with the values worked out by \a values only when a save
+        needs them (most managers that are created never save a change). */
+    void setBaseline(std::function<QHash<QString, QVariant>()> values);
     /*! Saves \a values (keys below \a root). */
     void save(const QString& root, const QHash<QString, QVariant>& values);
 
@@ -73,6 +76,7 @@ private:
     bool saveLocked(const QString& file, const QString& root,
                     const QHash<QString, QVariant>& values);
     void forgetUnless(const QString& file, const QString& root);
+    void resolveBaseline();
 
     KsStoreLocation m_location;
     // What the session knows of the store, and for which file and root.
@@ -82,6 +86,8 @@ private:
     // lacked, as the groups held it after the read.
     QHash<QString, QVariant> m_known;
     QSet<QString> m_stored;
+    // The groups' values after the read, worked out at the first save.
+    std::function<QHash<QString, QVariant>()> m_pendingBaseline;
     // The stamp of the file when this session last left it, checked whole.
     QString m_safeStamp;
     bool m_rawText = false;

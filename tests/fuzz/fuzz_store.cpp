@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromLocal8Bit(root + "/etc"));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, QString::fromLocal8Bit(root + "/etc"));
+    // The store is what is fuzzed: no dictionary is opened (the system's
+    // would be found, and opening eight takes half a second a run).
+    KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
     g_storeFile = QSettings(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane")).fileName();
     g_storeFolder = QFileInfo(g_storeFile).absolutePath();
     QDir().mkpath(g_storeFolder);
