@@ -399,6 +399,10 @@ void tst_storesaving::savedStoreReadsBackCleanly_data()
     QTest::newRow("empty key in a nested section") << good + "[x\\y]\n=true\n";
     QTest::newRow("key ending in an escaped slash") << good + "[x]\ny%2F=1\n";
     QTest::newRow("key ending in three slashes") << good + "[x]\ny\\\\%2F=1\n";
+    // Keys of a section "[]" begin with '/', which the writer drops: they
+    // would come back as other keys of [General].
+    QTest::newRow("section without a name") << good + "[]\nk=1\n";
+    QTest::newRow("key beginning with an escaped slash") << good + "[General]\n%2Fk=1\n";
 }
 
 // A store the library saved reads back cleanly: no copy kept at every start.

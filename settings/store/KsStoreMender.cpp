@@ -75,6 +75,10 @@ bool isUtf8(const QByteArray& text)
 // "[x]" and "y\=v", a line without '='), and every later read fails.
 bool writesBackReadably(const QString& key)
 {
+    // A key that begins with '/' (in a section "[]") loses it: the writer puts
+    // it into [General] without the slash, as another key.
+    if (key.startsWith(QLatin1Char('/')))
+        return false;
     const int slash = key.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return true;
@@ -141,10 +145,16 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
                 --keyEnd;
             // A key can end in '/' only through a last character '\\' or '/',
             // an escape ending in 'F' (%2F, %U002F), or, when it is empty, its
-            // section; no other key needs unescaping.
+            // section, and begin with one only through its section or first
+            // character; no other key needs unescaping.
             const char last = keyEnd > lineStart ? text.at(keyEnd - 1) : '\0';
+            const char first = keyEnd > lineStart ? text.at(lineStart) : '\0';
+            const bool mayBeginWithSlash =
+                section.startsWith(QLatin1Char('/'))
+                || (section.isEmpty() && (first == '\\' || first == '/' || first == '%'));
             bool readable = true;
-            if (last == '\0' || last == '\\' || last == '/' || last == 'F' || last == 'f') {
+            if (mayBeginWithSlash || last == '\0' || last == '\\' || last == '/' || last == 'F'
+                || last == 'f') {
                 QString key = section;
                 KsIniText::unescapeKey(text, lineStart, keyEnd, key);
                 readable = writesBackReadably(key);
