@@ -28,15 +28,6 @@ double snap1(bool active, int d, double lower, double upper, double value, doubl
     return lower < t ? t : lower;
 }
 
-int alignLength(int length, int d)
-{
-    if (d <= 0)
-        return length;
-    const qint64 steps = KsNumeric::roundToInt(double(length) / double(d));
-    const int aligned = KsNumeric::clampToInt(steps * d);
-    return aligned < d ? d : aligned;
-}
-
 int gridCell(double coordinate, int d)
 {
     const int whole = KsNumeric::truncToInt(coordinate);
@@ -68,26 +59,6 @@ double KsGrid::snapX(double lower, double upper, double value, double extent) co
 double KsGrid::snapY(double lower, double upper, double value, double extent) const
 {
     return snap1(m_active, m_dy, lower, upper, value, extent);
-}
-
-QSize KsGrid::align(const QSize& size) const
-{
-    return QSize(alignLength(size.width(), m_dx), alignLength(size.height(), m_dy));
-}
-
-QRect KsGrid::align(const QRect& bounds, const QRect& rect) const
-{
-    // Inclusive edges, as QRect::width() counts them, but without its int overflow.
-    const qint64 width = qint64(rect.right()) - rect.left() + 1;
-    const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
-    // The exclusive edge of bounds, so that rect may end flush with bounds.right().
-    const qint64 boundsEndX = qint64(bounds.right()) + 1;
-    const qint64 boundsEndY = qint64(bounds.bottom()) + 1;
-    const qint64 left = clamp(snapWide(m_active, m_dx, bounds.left(), boundsEndX, rect.left(), width));
-    const qint64 top = clamp(snapWide(m_active, m_dy, bounds.top(), boundsEndY, rect.top(), height));
-    return QRect(QPoint(int(left), int(top)),
-                 QPoint(KsNumeric::clampToInt(left + width - 1),
-                        KsNumeric::clampToInt(top + height - 1)));
 }
 
 QPoint KsGrid::snap(QPoint p, double r, QPoint a, QPoint b) const

@@ -53,10 +53,25 @@ public:
     }
 
     /*! \a size rounded to whole grid steps, never below one step; ignores the active flag. */
-    QSize align(const QSize& size) const;
+    QSize align(const QSize& size) const
+    {
+        return QSize(alignLength(size.width(), m_dx), alignLength(size.height(), m_dy));
+    }
     /*! \a rect, unchanged in size, moved to a snapped position that fits inside
         \a bounds (flush with its right and bottom edges at most). */
-    QRect align(const QRect& bounds, const QRect& rect) const;
+    QRect align(const QRect& bounds, const QRect& rect) const
+    {
+        // Inclusive edges, as QRect::width() counts them, but without its int overflow.
+        const qint64 width = qint64(rect.right()) - rect.left() + 1;
+        const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
+        // The exclusive edge of bounds, so that rect may end flush with bounds.right().
+        const qint64 left = clamp(snapWide(m_active, m_dx, bounds.left(),
+                                           qint64(bounds.right()) + 1, rect.left(), width));
+        const qint64 top = clamp(snapWide(m_active, m_dy, bounds.top(), qint64(bounds.bottom()) + 1,
+                                          rect.top(), height));
+        return QRect(QPoint(int(left), int(top)),
+                     QPoint(clamp(left + width - 1), clamp(top + height - 1)));
+    }
 
     /*! Snaps point \a p, which moves along the line of parameter 1 / \a r away
         from the fixed corner \a a, to where that line crosses the grid cell
@@ -73,8 +88,8 @@ public:
     bool operator!=(const KsGrid& other) const { return !(*this == other); }
 
 private:
-    // Inline: the integer snaps run on every mouse move, and a call into the
-    // library would cost as much as the arithmetic. Worked out in 64 bits,
+    // Inline: the integer snaps and the aligns run on every mouse move, and a
+    // call into the library would cost as much as the arithmetic. Worked out in 64 bits,
     // since value + d / 2, upper - extent and the grid multiple may all leave
     // the range of int.
     static qint64 snapWide(bool active, int d, qint64 lower, qint64 upper, qint64 value,
@@ -89,6 +104,17 @@ private:
                 : qint64(d) * (sum / d);
         }
         return std::max(lower, std::min(upper - extent, s));
+    }
+    // The nearest number of steps, halves up as qRound; a length of zero or
+    // less (and any below half a step) becomes one step. The quotient lies
+    // within the range of int, so adding a half and converting are defined.
+    static int alignLength(int length, int d)
+    {
+        if (d <= 0)
+            return length;
+        const qint64 steps = length > 0 ? qint64(double(length) / double(d) + 0.5) : 0;
+        const int aligned = clamp(steps * d);
+        return aligned < d ? d : aligned;
     }
     static int clamp(qint64 v)
     {
