@@ -26,6 +26,7 @@ private Q_SLOTS:
     void destroyedWhileNoticePending();
     void storeReplacedDeletedRecreated();
     void unreadableStoreChangesNothing();
+    void damagedStoreChangesNothing();
     void followLatency();
 
 private:
@@ -236,6 +237,30 @@ void tst_storewatch::unreadableStoreChangesNothing()
     QVERIFY(QDir(RvTest::storeFile()).removeRecursively());
     saveElsewhere(kDx, QStringLiteral("44")); // and the watch went on
     QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 44, 10000);
+}
+
+void tst_storewatch::damagedStoreChangesNothing()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    Spies spies(m);
+    QByteArray text = RvStore::readAll(RvTest::storeFile());
+    const QByteArray dx("settings\\general\\grid\\dx=");
+    const int at = text.indexOf(dx);
+    QVERIFY(at >= 0);
+    // A hand edit under way: a new value, and a line without '='.
+    text.insert(at + dx.size(), "7");
+    text.append("half a line\n");
+    RvStore::writeFile(RvTest::storeFile(), text);
+    settle();
+    QCOMPARE(spies.counts(), (QList<int>{0, 0, 0, 0, 0}));
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 40);
+    // Left as it was: no mend written, no copy kept while only watching.
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), text);
+    QCOMPARE(QDir(storeDir()).entryList({QStringLiteral("*.corrupt-*")}, QDir::Files), QStringList());
+    saveElsewhere(kDx, QStringLiteral("45")); // mends it, and the watch goes on
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 45, 10000);
+    QCOMPARE(spies.counts(), (QList<int>{1, 0, 0, 0, 0}));
 }
 
 // A figure, not a timed test: from the moment the other process has saved

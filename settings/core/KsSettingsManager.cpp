@@ -273,6 +273,9 @@ void KsSettingsManager::followStore()
         return;
     // Read over copies of the groups, as the groups read (a key the store
     // lacks keeps the value it has); new groups would stamp the version anew.
+    // A damaged store is left as it is: it may be a hand edit under way, and
+    // a mend written here would be one more change for every other watcher.
+    // This manager's next save mends it.
     KsStoreSession fresh(kOrganisation, application());
     KsGeneralSettings general(m_generalSettings);
     KsI18nSettings i18n(m_i18nSettings);
@@ -280,10 +283,13 @@ void KsSettingsManager::followStore()
     KsZevSettings zev(m_zevSettings);
     KsUiSettings ui(m_uiSettings);
     KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
-    fresh.read(getStoreRoot(), [&order](QSettings& s) {
-        for (KsSettings* group : order)
-            group->read(s);
-    });
+    fresh.read(
+        getStoreRoot(),
+        [&order](QSettings& s) {
+            for (KsSettings* group : order)
+                group->read(s);
+        },
+        KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
     if (m_lastFileDirPending)

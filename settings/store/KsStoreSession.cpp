@@ -247,7 +247,8 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
     m_safeStamp.clear();
 }
 
-void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups)
+void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
+                          Damage damage)
 {
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
@@ -266,7 +267,7 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     const QString stamp = KsStoreFile::stamp(file);
     KsStoreMender::Scan scan = KsStoreMender::scan(text);
     if (!scan.isClean()) {
-        if (!mendUnderLock(file, &text)) {
+        if (damage == LeaveDamage || !mendUnderLock(file, &text)) {
             readPrivately(root, KsStoreMender::scan(text).mended, readGroups);
             m_readStatus = QSettings::FormatError;
             return;

@@ -32,11 +32,17 @@ public:
     KsStoreSession(const KsStoreSession&) = delete;
     KsStoreSession& operator=(const KsStoreSession&) = delete;
 
+    /*! What a read does with a damaged store. */
+    enum Damage {
+        MendDamage, //!< keep it aside and mend it, when its lock can be had
+        LeaveDamage //!< leave the file as it is (the next save mends it)
+    };
     /*! Reads the store: hands \a readGroups a QSettings positioned at \a root
         ("version_4/settings"), unless the store cannot be read at all. A damaged
-        store is kept aside and mended first when its lock can be had; else its
-        good lines are read and the next save mends it. */
-    void read(const QString& root, const std::function<void(QSettings&)>& readGroups);
+        store is kept aside and mended first when \a damage allows it and its
+        lock can be had; else its good lines are read and the next save mends it. */
+    void read(const QString& root, const std::function<void(QSettings&)>& readGroups,
+              Damage damage = MendDamage);
     /*! What the groups hold right after read(): the keys the store lacked count
         as unchanged while they keep these values. */
     void setBaseline(const QHash<QString, QVariant>& values);
