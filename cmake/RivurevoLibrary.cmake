@@ -27,6 +27,12 @@ function(rivurevo_add_library name)
     set_target_properties(${name} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
+    # Calls between the library's own functions go direct and may be inlined:
+    # GCC otherwise routes each through the PLT in case another object
+    # interposes it, which costs as much as the conversions themselves.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+    endif()
 
     # Components of the Debian packages: the runtime library, and the rest for
     # development.

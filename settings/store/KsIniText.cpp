@@ -3,28 +3,30 @@
 #include <QChar>
 
 namespace {
-enum CharTraits : int { Space = 1, Special = 2 };
+enum CharTraits : uchar { Space = 1, Special = 2 };
 
-int traits(char c)
-{
-    switch (c) {
-    case '\t':
-    case ' ':
-        return Space;
-    case '\n':
-    case '\r':
-        return Space | Special;
-    case '"':
-    case ';':
-    case '=':
-    case '\\':
-        return Special;
-    default:
-        return 0;
+// A table, as QSettings' parser has one: readLine() looks at every byte of the store.
+struct TraitTable {
+    uchar bits[256];
+    constexpr TraitTable()
+        : bits{}
+    {
+        bits[uchar('\t')] = Space;
+        bits[uchar(' ')] = Space;
+        bits[uchar('\n')] = Space | Special;
+        bits[uchar('\r')] = Space | Special;
+        bits[uchar('"')] = Special;
+        bits[uchar(';')] = Special;
+        bits[uchar('=')] = Special;
+        bits[uchar('\\')] = Special;
     }
-}
+};
+constexpr TraitTable kTraits;
 
-// One logical line: a key line (with the position of its first '=' outside
+inline int traits(char c)
+{
+    return kTraits.bits[uchar(c)];
+}
 } // namespace
 
 bool KsIniText::readLine(const QByteArray& data, int& dataPos, int& lineStart, int& lineLen, int& equalsPos)
@@ -90,7 +92,6 @@ bool KsIniText::readLine(const QByteArray& data, int& dataPos, int& lineStart, i
     return lineLen > 0;
 }
 
-
 namespace {
 void chopTrailingSpaces(QString& s, int limit)
 {
@@ -130,8 +131,6 @@ char simpleEscape(char e)
         return 0;
     }
 }
-
-// The value text of a key line, unescaped as QSettings does: a string, or a
 } // namespace
 
 // The value text of a key line, unescaped as QSettings does: a string, or a
