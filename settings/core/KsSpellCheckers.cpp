@@ -13,35 +13,72 @@
 #include <atomic>
 
 namespace {
-// Frees the checkers of a destroyed manager on a thread of its own, so that
-// destroying the manager does not wait for thousands of small frees. Joined
-// before any checker is built again and when the library is unloaded (a
-// static's destructor), so nothing outlives the process's clean end.
+// Checkers of destroyed managers. Freeing eight costs a third to half of
+// loading them, so a destroyed manager does not wait for it:
+// - after Background loading a thread of its own frees them at once;
+// - after Eager and OnDemand loading (where the library starts no thread)
+//   they are kept and freed on the thread that builds the next checker,
+//   before it builds it.
+// Either way all of it is done before any checker is built again. At the
+// process's end (this static's destructor) what is not freed yet stays as it
+// is, reachable from s_leftAtExit: every store was saved and synced before
+// its checkers came here, and the system takes the memory back at once.
 class Freeing
 {
 public:
-    ~Freeing() { wait(); }
+    ~Freeing()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        joinLocked();
+        auto* const left = new std::vector<Hunspell*>(std::move(m_kept));
+        left->insert(left->end(), m_handed.begin() + std::ptrdiff_t(m_freed), m_handed.end());
+        s_leftAtExit = left;
+    }
+    // Frees everything handed or kept, on the calling thread where needed.
     void wait()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_thread.joinable())
-            m_thread.join();
+        joinLocked();
+        for (Hunspell* checker : m_kept)
+            delete checker;
+        m_kept.clear();
+    }
+    void keep(const std::vector<Hunspell*>& checkers)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_kept.insert(m_kept.end(), checkers.begin(), checkers.end());
     }
     void hand(std::vector<Hunspell*> checkers)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_thread.joinable())
-            m_thread.join();
-        m_thread = std::thread([checkers] {
-            for (Hunspell* checker : checkers)
-                delete checker;
+        joinLocked();
+        m_handed = std::move(checkers);
+        m_freed = 0;
+        m_thread = std::thread([this] {
+            // m_handed and m_freed are not touched by others until the join.
+            for (; m_freed < m_handed.size() && !m_stop; ++m_freed)
+                delete m_handed[m_freed];
         });
     }
 
 private:
+    void joinLocked()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    static std::vector<Hunspell*>* s_leftAtExit;
     std::mutex m_mutex;
     std::thread m_thread;
+    std::vector<Hunspell*> m_handed;
+    size_t m_freed = 0;
+    std::atomic<bool> m_stop{false};
+    std::vector<Hunspell*> m_kept;
 };
+
+std::vector<Hunspell*>* Freeing::s_leftAtExit = nullptr;
 
 std::atomic<int> g_workerCount{0};
 
@@ -94,12 +131,10 @@ KsSpellCheckers::~KsSpellCheckers()
             all.push_back(slot.checker);
     }
     all.insert(all.end(), m_replaced.begin(), m_replaced.end());
-    if (m_loading == Background) {
+    if (m_loading == Background)
         freeing().hand(std::move(all));
-    } else {
-        for (Hunspell* checker : all)
-            delete checker;
-    }
+    else
+        freeing().keep(all);
 }
 
 void KsSpellCheckers::setWorkerCount(int count)

@@ -43,9 +43,10 @@ public:
     /*! Asks a worker to stop after the dictionary it is building, without
         waiting for it; the destructor then joins it. */
     void requestStop();
-    /*! Stops a worker after the dictionary it is building and deletes every
-        checker (in Background loading on a thread of its own, see
-        waitForFreeing()). */
+    /*! Stops a worker after the dictionary it is building and hands every
+        checker over to be freed: in Background loading on a thread of its
+        own, else before the next checker is built (see waitForFreeing());
+        what is left at the process's end is not freed. */
     ~KsSpellCheckers();
     KsSpellCheckers(const KsSpellCheckers&) = delete;
     KsSpellCheckers& operator=(const KsSpellCheckers&) = delete;
@@ -61,8 +62,9 @@ public:
     /*! Whether every slot has been settled. */
     bool isLoaded() const;
 
-    /*! Joins the thread that frees checkers of an earlier manager. Called
-        before any checker is built; also at the library's unload. */
+    /*! Frees the checkers of earlier managers, joining the thread that frees
+        them or deleting them on the calling thread. Called before any checker
+        is built. */
     static void waitForFreeing();
     /*! Number of worker threads a Background loading starts. */
     static int workerCount();

@@ -8,6 +8,7 @@
 
 #include <KsDictionaryFiles_p.h>
 #include <KsSettingsManager.h>
+#include <KsSpellCheckers_p.h>
 
 #include <hunspell/hunspell.hxx>
 
@@ -68,10 +69,16 @@ void mode(QTextStream& out, KsSettingsManager::SpellCheckLoading loading, const 
     t.start();
     KsSettingsManager::destroyInstance();
     const double destroy = ms(t);
+    // The checkers are freed later (at the next manager's first checker, or
+    // on a thread of their own); done here so that the next mode's figures
+    // are its own.
+    t.start();
+    KsSpellCheckers::waitForFreeing();
+    const double freed = ms(t);
     out << QStringLiteral("%1: createInstance %2 ms, %3 checkers loaded after %4 ms, "
-                          "destroyInstance %5 ms\n")
+                          "destroyInstance %5 ms, freeing afterwards %6 ms\n")
                .arg(QLatin1String(name)).arg(create, 0, 'f', 1).arg(checkers)
-               .arg(all, 0, 'f', 1).arg(destroy, 0, 'f', 1);
+               .arg(all, 0, 'f', 1).arg(destroy, 0, 'f', 1).arg(freed, 0, 'f', 1);
 }
 } // namespace
 
@@ -89,10 +96,6 @@ int main(int argc, char** argv)
         raw(out);
         mode(out, KsSettingsManager::EagerLoading, "EagerLoading");
         mode(out, KsSettingsManager::BackgroundLoading, "BackgroundLoading");
-        // The freeing of the last manager is not this one's cost.
-        KsSettingsManager::setSpellCheckLoading(KsSettingsManager::EagerLoading);
-        KsSettingsManager::createInstance();
-        KsSettingsManager::destroyInstance();
         mode(out, KsSettingsManager::OnDemandLoading, "OnDemandLoading");
         out.flush();
     }
