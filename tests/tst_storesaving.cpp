@@ -40,6 +40,7 @@ private Q_SLOTS:
     void damageKeptBeforeItIsChanged_data();
     void damageKeptBeforeItIsChanged();
     void hugeStoreLeftAlone();
+    void killedSaversLeftoversRemoved();
     void otherVersionsKeptByteForByte_data();
     void otherVersionsKeptByteForByte();
     void injectedFaultsKeepStore();
@@ -483,6 +484,43 @@ void tst_storesaving::hugeStoreLeftAlone()
     KsSettingsManager::destroyInstance();
     QCOMPARE(QFileInfo(RvTest::storeFile()).size(), size);
     QCOMPARE(keptCopies(), QStringList());
+}
+
+// A saver killed mid-save leaves its file beside the store, QSaveFile's
+// temporary of it and QSettings' lock of it; the next read removes those of
+// processes that are gone, and nothing of a saver still running.
+void tst_storesaving::killedSaversLeftoversRemoved()
+{
+    RvStore::writeFile(RvTest::storeFile(), populatedStore());
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"), QStringList());
+    QVERIFY(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QProcess running;
+    running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    QVERIFY(running.waitForStarted());
+    const QString store = RvTest::storeFile();
+    const QString dead = store + QStringLiteral(".save-%1-3").arg(gonePid);
+    const QString live = store + QStringLiteral(".save-%1-1").arg(running.processId());
+    const QStringList removed = {dead, dead + QStringLiteral(".lock"),
+                                 dead + QStringLiteral(".aB3xYz")};
+    const QStringList kept = {live, live + QStringLiteral(".lock"),
+                              store + QStringLiteral(".save-notes"),
+                              storeFolder() + QStringLiteral("/other.save-1-1")};
+    for (const QString& file : removed + kept)
+        RvStore::writeFile(file, "x");
+
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), QSettings::NoError);
+    for (const QString& file : removed)
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    for (const QString& file : kept)
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    running.kill();
+    running.waitForFinished();
+    for (const QString& file : kept)
+        QFile::remove(file);
 }
 
 void tst_storesaving::otherVersionsKeptByteForByte_data()

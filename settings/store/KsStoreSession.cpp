@@ -11,6 +11,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPointF>
 #include <QRectF>
@@ -57,9 +58,14 @@ void removeLeftovers(const QString& file)
     const QFileInfo store(file);
     const QString prefix = store.fileName() + kShadowInfix;
     const QDir folder = store.dir();
-    const QStringList names = folder.entryList({prefix + QLatin1Char('*')},
-                                               QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    // No name filter: QDir turns one into a regular expression and compiles
+    // it, which cost more than the rest of a small store's read on Qt 6.
+    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (!name.startsWith(prefix))
+            continue;
         const QString rest = name.mid(prefix.size());
         bool ok = false;
         const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&ok);
