@@ -31,9 +31,10 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
         joinLocked();
-        auto* const left = new std::vector<Hunspell*>(std::move(m_kept));
-        left->insert(left->end(), m_handed.begin() + std::ptrdiff_t(m_freed), m_handed.end());
-        s_leftAtExit = left;
+        std::vector<Hunspell*> left = std::move(m_kept);
+        left.insert(left.end(), m_handed.begin() + std::ptrdiff_t(m_freed), m_handed.end());
+        if (!left.empty())
+            s_leftAtExit = new std::vector<Hunspell*>(std::move(left));
     }
     // Frees everything handed or kept, on the calling thread where needed.
     void wait()
@@ -69,7 +70,9 @@ private:
             m_thread.join();
     }
 
-    static std::vector<Hunspell*>* s_leftAtExit;
+    // Volatile: a store the program never reads again could otherwise be
+    // dropped, and the checkers would look lost to a leak checker.
+    static std::vector<Hunspell*>* volatile s_leftAtExit;
     std::mutex m_mutex;
     std::thread m_thread;
     std::vector<Hunspell*> m_handed;
@@ -78,7 +81,7 @@ private:
     std::vector<Hunspell*> m_kept;
 };
 
-std::vector<Hunspell*>* Freeing::s_leftAtExit = nullptr;
+std::vector<Hunspell*>* volatile Freeing::s_leftAtExit = nullptr;
 
 std::atomic<int> g_workerCount{0};
 
