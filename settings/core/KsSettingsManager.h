@@ -85,7 +85,10 @@ public:
     static KsSettingsManager& createInstance();
     /*! The same as createInstance(). */
     static KsSettingsManager& i();
-    /*! Writes the store once more and deletes the manager; does nothing without one. */
+    /*! Writes the store once more and deletes the manager; does nothing without one.
+        The spell checkers are not freed here: after background loading a
+        thread of the library frees them, otherwise the next checker built
+        does so first; what is left at the process's end is not freed. */
     static void destroyInstance();
 
     /*! The display preferences. */
