@@ -94,6 +94,7 @@ private:
     Result run(const QStringList& args, const QString& store = QString(),
                bool withDictionaries = false);
     Result run(const QStringList& args, const Launch& launch);
+    static Result finish(QProcess& p);
     // Skips the test when the tool cannot be run as another user.
     void requireNobody();
     QString storeFile(const QString& store = QString()) const;
@@ -117,6 +118,18 @@ void tst_folivanesettings::initTestCase()
     // Reachable by the unprivileged user some tests run it as.
     QVERIFY(QFile::setPermissions(m_toolDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                         | QFile::ReadOther | QFile::ExeOther));
+}
+
+// Waits for a started tool (killing it after a minute) and collects what it said.
+tst_folivanesettings::Result tst_folivanesettings::finish(QProcess& p)
+{
+    if (!p.waitForFinished(60000))
+        p.kill();
+    Result r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, const Launch& launch)
@@ -143,13 +156,7 @@ tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, 
     p.start();
     p.write(launch.input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        p.kill();
-    Result r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return finish(p);
 }
 
 void tst_folivanesettings::requireNobody()
@@ -168,13 +175,7 @@ tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, 
     p.setProgram(withDictionaries ? QStringLiteral(FOLIVANE_SETTINGS) : m_plainTool);
     p.setArguments(QStringList{QStringLiteral("--store"), store.isEmpty() ? m_store : store} + args);
     p.start();
-    if (!p.waitForFinished(60000))
-        p.kill();
-    Result r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return finish(p);
 }
 
 QString tst_folivanesettings::storeFile(const QString& store) const

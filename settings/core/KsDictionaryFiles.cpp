@@ -15,7 +15,6 @@
 #include <cstring>
 #include <mutex>
 
-
 static_assert(sizeof kDictionaryLocales / sizeof *kDictionaryLocales == CvLanguage::TypeCount,
               "one dictionary locale per language type");
 

@@ -17,7 +17,6 @@
 #include <QSettings>
 #include <QTimer>
 
-
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 KsSettingsManager::SpellCheckLoading KsSettingsManager::m_spellCheckLoading =
     KsSettingsManager::EagerLoading;
@@ -36,16 +35,32 @@ bool groupDiffers(const KsSettings& a, const KsSettings& b)
     }
     return false;
 }
-} // namespace
 
-namespace {
+// Hands the store at \a root to the five groups, in the order they read;
+// false when nothing of it could be read (the groups keep their values).
+bool readGroups(KsStoreSession& session, const QString& root, KsGeneralSettings& general,
+                KsI18nSettings& i18n, KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui,
+                KsStoreSession::Damage damage = KsStoreSession::MendDamage)
+{
+    KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
+    bool read = false;
+    session.read(
+        root,
+        [&order, &read](QSettings& s) {
+            read = true;
+            for (KsSettings* group : order)
+                group->read(s);
+        },
+        damage);
+    return read;
+}
+
 const QString kOrganisation = QStringLiteral("Corvanta");
 
 QString application()
 {
     return QString::fromLatin1(KsGeneralSettingsData::s_program_name);
 }
-
 } // namespace
 
 KsSettingsManager& KsSettingsManager::createInstance()
@@ -138,12 +153,8 @@ QHash<QString, QVariant> KsSettingsManager::valuesOf(const KsGeneralSettings& ge
 
 void KsSettingsManager::read()
 {
-    KsSettings* const order[] = {&m_generalSettings, &m_i18nSettings, &m_zevSettings,
-                                 &m_pageSettings, &m_uiSettings};
-    m_store->read(getStoreRoot(), [&order](QSettings& s) {
-        for (KsSettings* group : order)
-            group->read(s);
-    });
+    readGroups(*m_store, getStoreRoot(), m_generalSettings, m_i18nSettings, m_pageSettings,
+               m_zevSettings, m_uiSettings);
     // The groups as they were read, written out only when a save needs them.
     m_store->setBaseline([general = m_generalSettings, i18n = m_i18nSettings, page = m_pageSettings,
                           zev = m_zevSettings, ui = m_uiSettings] {
@@ -177,15 +188,10 @@ bool KsSettingsManager::migrateFrom(int major)
     KsPageSettings page;
     KsZevSettings zev;
     KsUiSettings ui;
-    KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
-    bool read = false;
     KsStoreSession other(kOrganisation, application());
-    other.read(QStringLiteral("version_%1/settings").arg(major), [&](QSettings& s) {
-        read = true;
-        for (KsSettings* group : order)
-            group->read(s);
-    });
-    if (!read || other.lastReadStatus() == QSettings::AccessError)
+    if (!readGroups(other, QStringLiteral("version_%1/settings").arg(major), general, i18n, page,
+                    zev, ui)
+        || other.lastReadStatus() == QSettings::AccessError)
         return false;
     replaceGroups(general, i18n, page, zev, ui);
     return true;
@@ -195,31 +201,38 @@ void KsSettingsManager::replaceGroups(const KsGeneralSettings& general, const Ks
                                       const KsPageSettings& page, const KsZevSettings& zev,
                                       const KsUiSettings& ui)
 {
-    const bool generalChanged = groupDiffers(general, m_generalSettings);
-    const bool i18nChanged = groupDiffers(i18n, m_i18nSettings);
-    const bool pageChanged = groupDiffers(page, m_pageSettings);
-    const bool zevChanged = groupDiffers(zev, m_zevSettings);
-    const bool uiChanged = groupDiffers(ui, m_uiSettings);
+    const Changes changed = changesTo(general, i18n, page, zev, ui);
     m_generalSettings = general;
     m_i18nSettings = i18n;
     m_pageSettings = page;
     m_zevSettings = zev;
     m_uiSettings = ui;
     write();
-    emitChanged(generalChanged, i18nChanged, pageChanged, zevChanged, uiChanged);
+    emitChanged(changed);
 }
 
-void KsSettingsManager::emitChanged(bool general, bool i18n, bool page, bool zev, bool ui)
+KsSettingsManager::Changes KsSettingsManager::changesTo(const KsGeneralSettings& general,
+                                                        const KsI18nSettings& i18n,
+                                                        const KsPageSettings& page,
+                                                        const KsZevSettings& zev,
+                                                        const KsUiSettings& ui) const
 {
-    if (general)
+    return {groupDiffers(general, m_generalSettings), groupDiffers(i18n, m_i18nSettings),
+            groupDiffers(page, m_pageSettings), groupDiffers(zev, m_zevSettings),
+            groupDiffers(ui, m_uiSettings)};
+}
+
+void KsSettingsManager::emitChanged(const Changes& changed)
+{
+    if (changed.general)
         Q_EMIT sigGeneralSettingsChanged();
-    if (i18n)
+    if (changed.i18n)
         Q_EMIT sigI18nSettingsChanged();
-    if (page)
+    if (changed.page)
         Q_EMIT sigPageSettingsChanged();
-    if (zev)
+    if (changed.zev)
         Q_EMIT sigZevSettingsChanged();
-    if (ui)
+    if (changed.ui)
         Q_EMIT sigUiSettingsChanged();
 }
 
@@ -282,14 +295,7 @@ void KsSettingsManager::followStore()
     KsPageSettings page(m_pageSettings);
     KsZevSettings zev(m_zevSettings);
     KsUiSettings ui(m_uiSettings);
-    KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
-    fresh.read(
-        getStoreRoot(),
-        [&order](QSettings& s) {
-            for (KsSettings* group : order)
-                group->read(s);
-        },
-        KsStoreSession::LeaveDamage);
+    readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
     if (m_lastFileDirPending)
@@ -297,26 +303,22 @@ void KsSettingsManager::followStore()
     if (m_defaultFontPending)
         ui.setDefaultFont(m_uiSettings.defaultFont());
 
-    const bool generalChanged = groupDiffers(general, m_generalSettings);
-    const bool i18nChanged = groupDiffers(i18n, m_i18nSettings);
-    const bool pageChanged = groupDiffers(page, m_pageSettings);
-    const bool zevChanged = groupDiffers(zev, m_zevSettings);
-    const bool uiChanged = groupDiffers(ui, m_uiSettings);
-    if (generalChanged)
+    const Changes changed = changesTo(general, i18n, page, zev, ui);
+    if (changed.general)
         m_generalSettings = general;
-    if (i18nChanged)
+    if (changed.i18n)
         m_i18nSettings = i18n;
-    if (pageChanged)
+    if (changed.page)
         m_pageSettings = page;
-    if (zevChanged)
+    if (changed.zev)
         m_zevSettings = zev;
-    if (uiChanged)
+    if (changed.ui)
         m_uiSettings = ui;
     m_store->adopt(fresh);
     m_store->setBaseline(groupValues());
-    if (i18nChanged)
+    if (changed.i18n)
         setStatic();
-    emitChanged(generalChanged, i18nChanged, pageChanged, zevChanged, uiChanged);
+    emitChanged(changed);
 }
 
 void KsSettingsManager::setStatic() const

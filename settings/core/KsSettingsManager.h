@@ -226,8 +226,15 @@ private:
                                              const KsUiSettings& ui);
     // Reads a store another writer saved and takes over what changed.
     void followStore();
-    // The signals of the groups named, in the order of the setters' table.
-    void emitChanged(bool general, bool i18n, bool page, bool zev, bool ui);
+    // Which groups differ from the manager's (exactly, as written).
+    struct Changes {
+        bool general, i18n, page, zev, ui;
+    };
+    Changes changesTo(const KsGeneralSettings& general, const KsI18nSettings& i18n,
+                      const KsPageSettings& page, const KsZevSettings& zev,
+                      const KsUiSettings& ui) const;
+    // The signals of the groups that changed, in the order of the setters' table.
+    void emitChanged(const Changes& changed);
     // Replaces all five groups: one write, then the signal of each that changed.
     void replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
                        const KsPageSettings& page, const KsZevSettings& zev, const KsUiSettings& ui);

@@ -235,11 +235,7 @@ void KsSpellCheckers::requestStop()
 
 void KsSpellCheckers::stopWorkers()
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    m_changed.notify_all();
+    requestStop();
     for (std::thread& worker : m_workers)
         worker.join();
     m_workers.clear();

@@ -51,6 +51,13 @@ void removeShadow(const QString& shadow)
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
 }
 
+// The permissions of a file that replaces \a file: its own, or a new file's.
+int replacementMode(const QString& file)
+{
+    const int permissions = KsStoreFile::permissions(file);
+    return permissions >= 0 ? permissions : 0666;
+}
+
 // Removes what a saving process killed mid-save left beside the store: its
 // shadow file, QSaveFile's temporary of it, QSettings' lock of it.
 void removeLeftovers(const QString& file)
@@ -311,8 +318,7 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
     if (KsStoreMender::keepCopy(file, now).isEmpty())
         return false;
     const QString shadow = shadowName(file);
-    const int permissions = KsStoreFile::permissions(file);
-    const bool replaced = KsStoreFile::create(shadow, scan.mended, permissions >= 0 ? permissions : 0666)
+    const bool replaced = KsStoreFile::create(shadow, scan.mended, replacementMode(file))
                           && (KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file)), true)
                           && KsStoreFile::replace(shadow, file);
     if (!replaced) {
@@ -447,8 +453,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     // QSettings writes the new text into a file of its own beside the store,
     // starting from the store's text as it is now.
     const QString shadow = shadowName(file);
-    const int permissions = KsStoreFile::permissions(file);
-    if (!KsStoreFile::create(shadow, text, permissions >= 0 ? permissions : 0666, false)) {
+    const int mode = replacementMode(file);
+    if (!KsStoreFile::create(shadow, text, mode, false)) {
         removeShadow(shadow);
         return false;
     }
@@ -502,14 +508,14 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     }
     // Other major versions' sections stay as the store had them, byte for byte.
     QString replacement = shadow;
+    const QString joined = shadow + QStringLiteral("-joined");
     if (complete) {
         const QByteArray spliced =
             KsSectionSplice::keepOtherSections(text, saved, root.section(QLatin1Char('/'), 0, 0));
         if (spliced != saved) {
             const KsStoreMender::Scan splicedCheck = KsStoreMender::scan(spliced);
-            const QString joined = shadow + QStringLiteral("-joined");
             if (splicedCheck.isClean() && splicedCheck.keyLines == expectedKeys
-                && KsStoreFile::create(joined, spliced, permissions >= 0 ? permissions : 0666)) {
+                && KsStoreFile::create(joined, spliced, mode)) {
                 replacement = joined;
                 check = splicedCheck;
             }
@@ -519,7 +525,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     }
     if (!complete) {
         removeShadow(shadow);
-        KsStoreFile::remove(shadow + QStringLiteral("-joined"));
+        KsStoreFile::remove(joined);
         return false;
     }
     if (replacement != shadow)

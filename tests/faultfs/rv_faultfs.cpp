@@ -107,6 +107,12 @@ F next(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
+
+// A sync that fails leaves the errno decide() set.
+bool syncFails(int fd)
+{
+    return g_armed && fdBelow(fd) && decide(false) == 1;
+}
 } // namespace
 
 extern "C" {
@@ -149,21 +155,13 @@ ssize_t write(int fd, const void* buf, size_t count)
 int fsync(int fd)
 {
     static auto real = next<int (*)(int)>("fsync");
-    if (g_armed && fdBelow(fd) && decide(false) == 1) {
-        errno = errno == ENOSPC ? ENOSPC : EIO;
-        return -1;
-    }
-    return real(fd);
+    return syncFails(fd) ? -1 : real(fd);
 }
 
 int fdatasync(int fd)
 {
     static auto real = next<int (*)(int)>("fdatasync");
-    if (g_armed && fdBelow(fd) && decide(false) == 1) {
-        errno = errno == ENOSPC ? ENOSPC : EIO;
-        return -1;
-    }
-    return real(fd);
+    return syncFails(fd) ? -1 : real(fd);
 }
 
 int rename(const char* from, const char* to)
