@@ -3,11 +3,13 @@
 
 #include <KsDocument.h>
 #include <KsSettingsManager.h>
+#include <KsStoreEncoding.h>
 
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void killedSaversLeftoversRemoved();
     void otherVersionsKeptByteForByte_data();
     void otherVersionsKeptByteForByte();
+    void awkwardStoresKeptByteForByte_data();
+    void awkwardStoresKeptByteForByte();
     void injectedFaultsKeepStore();
 };
 
@@ -436,10 +440,14 @@ void tst_storesaving::damageKeptBeforeItIsChanged_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("lockBusy");
+    QTest::addColumn<bool>("changed"); // the save changes bytes of the damage
     const QByteArray good = "[version_4]\nsettings\\ui\\last_file_dir=/h\xc3\xa9llo\n";
-    QTest::newRow("line without '=' while the lock is busy") << good + "garbage line\n" << true;
-    QTest::newRow("invalid UTF-8 in another version") << good + "[version_3]\nsettings\\x=a\xff\xfe b\n" << false;
-    QTest::newRow("invalid UTF-8, overlong form") << good + "[version_3]\nsettings\\x=\xc0\xaf\n" << false;
+    QTest::newRow("line without '=' while the lock is busy") << good + "garbage line\n" << true << true;
+    QTest::newRow("invalid UTF-8 in the current version")
+        << good + "settings\\ui\\last_image_dir=a\xff\xfe b\n[version_3]\nsettings\\x=1\n" << false << true;
+    // Kept byte for byte by the save: no copy needed.
+    QTest::newRow("invalid UTF-8 in another version") << good + "[version_3]\nsettings\\x=a\xff\xfe b\n" << false << false;
+    QTest::newRow("invalid UTF-8, overlong form") << good + "[version_3]\nsettings\\x=\xc0\xaf\n" << false << false;
 }
 
 // Whatever a save changes or drops of the store's bytes, a copy of them is
@@ -461,8 +469,25 @@ void tst_storesaving::damageKeptBeforeItIsChanged()
     RvStore::setOne(m, kDx, 31);
     QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     holder.waitForFinished();
-    QCOMPARE(keptCopies().size(), 1);
-    QCOMPARE(RvStore::readAll(QDir(storeFolder()).filePath(keptCopies().first())), content);
+    // Saves that change nothing add no copy and write nothing.
+    const QByteArray saved = RvStore::readAll(RvTest::storeFile());
+    for (int i = 0; i < 3; ++i) {
+        RvStore::setOne(m, kDx, 31);
+        QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    }
+    KsSettingsManager::destroyInstance();
+    KsSettingsManager::i().getGeneralSettings();
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), saved);
+    QFETCH(bool, changed);
+    if (changed) {
+        QCOMPARE(keptCopies().size(), 1);
+        QCOMPARE(RvStore::readAll(QDir(storeFolder()).filePath(keptCopies().first())), content);
+    } else {
+        QCOMPARE(keptCopies(), QStringList());
+        const QByteArray header = "[version_3]";
+        QCOMPARE(RvStore::sectionText(saved, header), RvStore::sectionText(content, header));
+    }
     QCOMPARE(RvTest::openStore()->value(kDirKey).toString(), QStringLiteral("/h\u00e9llo"));
 }
 
@@ -557,6 +582,81 @@ void tst_storesaving::otherVersionsKeptByteForByte()
     }
     QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 8);
     QCOMPARE(RvTest::openStore(3)->value(QStringLiteral("alpha")).toString(), QStringLiteral("two"));
+}
+
+void tst_storesaving::awkwardStoresKeptByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArrayList>("kept"); // bytes that must stay as they are
+    const QByteArray v4 = "[version_4]\nsettings\\general\\grid\\dy=3\n";
+    const QByteArray dupKeys = "[version_3]\nsettings\\a=1\nsettings\\a=2\n; note\nsettings\\b=x\nsettings\\a=3\n";
+    QTest::newRow("duplicate keys in another version") << v4 + dupKeys << QByteArrayList{dupKeys};
+    const QByteArray v3a = "[version_3]\nsettings\\a=1\n";
+    const QByteArray v3b = "[version_3]\nsettings\\b=2\nsettings\\a=4\n";
+    QTest::newRow("duplicate sections")
+        << v3a + v4 + "\n" + v3b + "[version_4]\nsettings\\general\\grid\\dy=5\n" << QByteArrayList{v3a, v3b};
+    const QByteArray ab = "[A][B]\nq=1\nz=2\n";
+    QTest::newRow("[A][B] header") << ab + v4 << QByteArrayList{ab};
+    QByteArray older = "[version_3]\n";
+    for (int i = 0; i < 63; ++i)
+        older += "settings\\general\\color_scheme=1\n";
+    older += "settings\\ui\\last_file_dir=\"/home/user/reports\n";
+    QTest::newRow("only an older version, duplicates, a quote never closed") << older << QByteArrayList{older};
+    const QByteArray note = "[version_3]\nsettings\\note=\"first\nsecond";
+    QTest::newRow("a quote open at the end, no line break") << v4 + note << QByteArrayList{note};
+    const QByteArray other = "[Other-Program]\n; its own comment\nzeta=1\nalpha=caf\xe9\n";
+    QTest::newRow("another program's section, Latin-1") << other + v4 << QByteArrayList{other};
+    QTest::newRow("current version under a longer header")
+        << "[version_4\\settings]\ngeneral\\grid\\dy=3\n" + dupKeys << QByteArrayList{dupKeys};
+    QTest::newRow("lines before the first header, open at the end")
+        << QByteArray("plain=1\nnote=\"open") << QByteArrayList{"plain=1\nnote=\"open"};
+}
+
+// A save replaces the current version's keys and nothing else: whatever the
+// rest of the store looks like, it keeps its bytes, and reads as before.
+void tst_storesaving::awkwardStoresKeptByteForByte()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArrayList, kept);
+    RvStore::writeFile(RvTest::storeFile(), content);
+    QTemporaryDir dir;
+    auto plainRead = [&](const QByteArray& text) {
+        static int copies = 0;
+        const QString copy = dir.filePath(QStringLiteral("copy%1.conf").arg(++copies));
+        RvStore::writeFile(copy, text);
+        QSettings s(copy, QSettings::IniFormat);
+        KsStoreEncoding::apply(s);
+        QVariantMap values;
+        for (const QString& key : s.allKeys()) {
+            if (!key.startsWith(QLatin1String("version_4/")))
+                values.insert(key, s.value(key));
+        }
+        return values;
+    };
+    const QVariantMap others = plainRead(content);
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), QSettings::NoError);
+    const int dy = m.getGeneralSettings().getGrid().getDy();
+    RvStore::setOne(m, kDx, 8);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    const QByteArray after = RvStore::readAll(RvTest::storeFile());
+    for (const QByteArray& bytes : kept)
+        QVERIFY2(after.contains(bytes), after.constData());
+    QCOMPARE(plainRead(after), others);
+    QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 8);
+    // The same value again writes nothing, another one of the same length
+    // only that: the store does not grow save by save.
+    RvStore::setOne(m, kDx, 8);
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), after);
+    RvStore::setOne(m, kDx, 9);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()).size(), after.size());
+    KsSettingsManager::destroyInstance();
+    KsSettingsManager& again = KsSettingsManager::i();
+    QCOMPARE(again.getLastReadStatus(), QSettings::NoError);
+    QCOMPARE(again.getGeneralSettings().getGrid().getDx(), 9);
+    QCOMPARE(again.getGeneralSettings().getGrid().getDy(), dy);
+    QCOMPARE(keptCopies(), QStringList());
 }
 
 // Every write, sync, rename and link of a save fails once, in turn: the store

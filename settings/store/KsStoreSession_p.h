@@ -74,13 +74,20 @@ public:
     static bool isSameValue(const QVariant& known, const QVariant& value);
 
 private:
+    void readOnce(const QString& file, const QString& root,
+                  const std::function<void(QSettings&)>& readGroups, Damage damage);
     bool mendUnderLock(const QString& file, QByteArray* text);
-    void readClean(const QString& root, bool rawText,
+    void readClean(const QString& root, const QByteArray& text, bool rawText,
                    const std::function<void(QSettings&)>& readGroups);
+    void takeKnown(QSettings& s);
+    void failRead();
     void readPrivately(const QString& root, const QByteArray& text,
                        const std::function<void(QSettings&)>& readGroups);
     bool saveLocked(const QString& file, const QString& root,
                     const QHash<QString, QVariant>& values);
+    static bool holdsSaved(const QHash<QString, QVariant>& after,
+                           const QHash<QString, QVariant>& before,
+                           const QHash<QString, QVariant>& written, const QString& below);
     void forgetUnless(const QString& file, const QString& root);
     void resolveBaseline();
 
@@ -97,6 +104,7 @@ private:
     // The stamp of the file when this session last left it, checked whole.
     QString m_safeStamp;
     bool m_rawText = false;
+    bool m_readDisagreed = false; // QSettings read other than the library at the last read
     QSettings::Status m_readStatus = QSettings::NoError;
     QSettings::Status m_writeStatus = QSettings::NoError;
 };
