@@ -48,6 +48,8 @@ private Q_SLOTS:
     void awkwardStoresKeptByteForByte_data();
     void awkwardStoresKeptByteForByte();
     void injectedFaultsKeepStore();
+    void injectedFaultsInEveryCommand_data();
+    void injectedFaultsInEveryCommand();
 };
 
 namespace {
@@ -733,6 +735,112 @@ void tst_storesaving::injectedFaultsKeepStore()
     }
     qInfo("%ld operations in a save, 3 kinds of fault: store kept %d times, new store complete %d times",
           points, kept, landed);
+}
+
+void tst_storesaving::injectedFaultsInEveryCommand_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("read (show)") << QStringList{QStringLiteral("show")};
+    QTest::newRow("save (set)") << QStringList{QStringLiteral("set"), kDx, QStringLiteral("22")};
+    QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("IMPORT")};
+    QTest::newRow("migrate") << QStringList{QStringLiteral("migrate"), QStringLiteral("3")};
+}
+
+// Every read, write, sync, close, rename and link the tool makes in the store's
+// folder fails once, in turn, in each way: the command then ends with the
+// store as it was and a failure, or as a run without the fault ends (store
+// and output alike) and success. Never a success that is not one.
+void tst_storesaving::injectedFaultsInEveryCommand()
+{
+#if defined(RV_SANITIZED)
+    QSKIP("the injector is preloaded, which the sanitizer runtime does not allow");
+#endif
+    QFETCH(QStringList, command);
+    const QByteArray before = populatedStore();
+    {
+        // An older version's groups to carry over, beside the unknown keys.
+        auto older = RvTest::openStore(3);
+        older->setValue(QStringLiteral("general/grid/dx"), 31);
+        older->setValue(QStringLiteral("ui/last_file_dir"), QStringLiteral("/older"));
+    }
+    const QByteArray store = RvStore::readAll(RvTest::storeFile());
+    QVERIFY(store != before);
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    // A copy of the tool with no dictionaries beside it starts faster.
+    const QString tool = tools.filePath(QStringLiteral("folivane-settings"));
+    QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_SETTINGS), tool));
+    const QString import = tools.filePath(QStringLiteral("import.json"));
+    RvStore::writeFile(import, "{\"settings\": {\"general/grid/dx\": 22, \"ui/last_file_dir\": \"/imported\"}}");
+    command.replaceInStrings(QStringLiteral("IMPORT"), import);
+    const QString counted = tools.filePath(QStringLiteral("count"));
+    const QString folder = QDir(storeFolder()).canonicalPath();
+    struct Outcome {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray after;
+        long count = 0;
+        QStringList leftovers;
+    };
+    auto run = [&](long at, const QString& kind) {
+        removeStoreFiles();
+        RvStore::writeFile(RvTest::storeFile(), store);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RV_FAULTFS));
+        env.insert(QStringLiteral("RV_FAULT_ARMED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("RV_FAULT_DIR"), folder);
+        env.insert(QStringLiteral("RV_FAULT_AT"), QString::number(at));
+        env.insert(QStringLiteral("RV_FAULT_KIND"), kind);
+        env.insert(QStringLiteral("RV_FAULT_COUNT_FILE"), counted);
+        child.setProcessEnvironment(env);
+        child.start(tool, QStringList{QStringLiteral("--store"), RvTest::homeDir() + QStringLiteral("/config")} + command);
+        Outcome o;
+        if (!child.waitForFinished(60000))
+            return o;
+        o.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        o.out = child.readAllStandardOutput();
+        o.after = RvStore::readAll(RvTest::storeFile());
+        o.count = RvStore::readAll(counted).trimmed().toLong();
+        const QString name = QFileInfo(RvTest::storeFile()).fileName();
+        o.leftovers = QDir(storeFolder()).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        return o;
+    };
+    const Outcome clean = run(0, QStringLiteral("eio"));
+    QCOMPARE(clean.exitCode, 0);
+    QVERIFY2(clean.count >= 3, qPrintable(QString::number(clean.count))); // the injector is in place
+    QCOMPARE(clean.leftovers, QStringList());
+    const bool writes = clean.after != store;
+    QCOMPARE(writes, command.first() != QLatin1String("show"));
+
+    QString table = QStringLiteral("%1: %2 operations in the store's folder\n  kind    old  new  false\n")
+                        .arg(QString::fromLatin1(QTest::currentDataTag()))
+                        .arg(clean.count);
+    for (const QString& kind : {QStringLiteral("eio"), QStringLiteral("enospc"), QStringLiteral("short"),
+                                QStringLiteral("eintr")}) {
+        int old = 0;
+        int landed = 0;
+        int wrong = 0;
+        for (long at = 1; at <= clean.count; ++at) {
+            const Outcome o = run(at, kind);
+            const QString where = QStringLiteral("%1 at operation %2 of %3").arg(kind).arg(at).arg(clean.count);
+            QVERIFY2(o.exitCode >= 0, qPrintable(where + QStringLiteral(": no normal exit")));
+            QVERIFY2(o.leftovers.isEmpty(), qPrintable(where + QStringLiteral(": left ") + o.leftovers.join(QLatin1Char(' '))));
+            if (o.exitCode == 0 && o.after == clean.after && o.out == clean.out) {
+                ++landed;
+            } else if (o.exitCode != 0 && o.after == store) {
+                ++old;
+            } else {
+                ++wrong;
+                qWarning("%s: exit %d, store %s, output %s", qPrintable(where), o.exitCode,
+                         o.after == store ? "as before" : o.after == clean.after ? "as saved" : "other",
+                         o.out == clean.out ? "as without the fault" : "other");
+            }
+        }
+        table += QStringLiteral("  %1 %2 %3 %4\n").arg(kind, -6).arg(old, 4).arg(landed, 4).arg(wrong, 5);
+        QCOMPARE(wrong, 0);
+    }
+    qInfo("%s", qPrintable(table));
 }
 
 RV_TEST_MAIN(tst_storesaving)

@@ -3,6 +3,7 @@
 #include "KsIniText_p.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
