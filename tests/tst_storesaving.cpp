@@ -106,6 +106,12 @@ QString missingFrom(const QHash<QString, QVariant>& stored, const QVariantMap& e
     return QString();
 }
 
+// Removes a file when the test ends, failed or not.
+struct RemovedAtEnd {
+    QString file;
+    ~RemovedAtEnd() { QFile::remove(file); }
+};
+
 struct FileLimit {
     explicit FileLimit(rlim_t bytes)
     {
@@ -610,6 +616,11 @@ void tst_storesaving::awkwardStoresKeptByteForByte_data()
     QTest::newRow("another program's section, Latin-1") << other + v4 << QByteArrayList{other};
     QTest::newRow("current version under a longer header")
         << "[version_4\\settings]\ngeneral\\grid\\dy=3\n" + dupKeys << QByteArrayList{dupKeys};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 reads a key line after a byte order mark as if the mark were not there.
+    const QByteArray bom = "\xef\xbb\xbfplain=caf\xc3\xa9\n; kept\n[version_3]\nsettings\\a=1\n";
+    QTest::newRow("byte order mark before a key line") << bom + v4 << QByteArrayList{bom};
+#endif
     QTest::newRow("lines before the first header, open at the end")
         << QByteArray("plain=1\nnote=\"open") << QByteArrayList{"plain=1\nnote=\"open"};
 }
@@ -747,7 +758,7 @@ void tst_storesaving::injectedFaultsInEveryCommand_data()
 }
 
 // Every read, write, sync, close, rename and link the tool makes in the store's
-// folder fails once, in turn, in each way: the command then ends with the
+// folder and the one above it (the organisation's file) fails once, in turn, in each way: the command then ends with the
 // store as it was and a failure, or as a run without the fault ends (store
 // and output alike) and success. Never a success that is not one.
 void tst_storesaving::injectedFaultsInEveryCommand()
@@ -765,6 +776,10 @@ void tst_storesaving::injectedFaultsInEveryCommand()
     }
     const QByteArray store = RvStore::readAll(RvTest::storeFile());
     QVERIFY(store != before);
+    // The organisation's file beside the store's folder, which QSettings reads too.
+    const QString organisation = QFileInfo(storeFolder()).dir().filePath(QStringLiteral("Corvanta.conf"));
+    RvStore::writeFile(organisation, "[version_4]\nsettings\\from_the_organisation=1\n");
+    const RemovedAtEnd removeOrganisation{organisation};
     QTemporaryDir tools;
     QVERIFY(tools.isValid());
     // A copy of the tool with no dictionaries beside it starts faster.
@@ -774,7 +789,7 @@ void tst_storesaving::injectedFaultsInEveryCommand()
     RvStore::writeFile(import, "{\"settings\": {\"general/grid/dx\": 22, \"ui/last_file_dir\": \"/imported\"}}");
     command.replaceInStrings(QStringLiteral("IMPORT"), import);
     const QString counted = tools.filePath(QStringLiteral("count"));
-    const QString folder = QDir(storeFolder()).canonicalPath();
+    const QString folder = QFileInfo(storeFolder()).dir().canonicalPath();
     struct Outcome {
         int exitCode = -1;
         QByteArray out;
@@ -802,6 +817,8 @@ void tst_storesaving::injectedFaultsInEveryCommand()
         o.out = child.readAllStandardOutput();
         o.after = RvStore::readAll(RvTest::storeFile());
         o.count = RvStore::readAll(counted).trimmed().toLong();
+        if (RvStore::readAll(organisation) != "[version_4]\nsettings\\from_the_organisation=1\n")
+            o.leftovers << organisation;
         const QString name = QFileInfo(RvTest::storeFile()).fileName();
         o.leftovers = QDir(storeFolder()).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
         return o;
@@ -813,7 +830,7 @@ void tst_storesaving::injectedFaultsInEveryCommand()
     const bool writes = clean.after != store;
     QCOMPARE(writes, command.first() != QLatin1String("show"));
 
-    QString table = QStringLiteral("%1: %2 operations in the store's folder\n  kind    old  new  false\n")
+    QString table = QStringLiteral("%1: %2 operations in the store's folders\n  kind    old  new  false\n")
                         .arg(QString::fromLatin1(QTest::currentDataTag()))
                         .arg(clean.count);
     for (const QString& kind : {QStringLiteral("eio"), QStringLiteral("enospc"), QStringLiteral("short"),

@@ -83,36 +83,61 @@ QVariant decodedText(const QString& s)
 }
 } // namespace
 
-QHash<QString, QVariant> KsStoreContent::texts(const QByteArray& text, const QString& valuesBelow)
+KsStoreContent::Reading KsStoreContent::read(const QByteArray& text, const QString& prefix,
+                                             bool digest)
 {
-    QHash<QString, QVariant> result;
+    Reading result;
+    // FNV-1a over each other key line with the digest of its section.
+    constexpr quint64 kBasis = 14695981039346656037ULL;
+    constexpr quint64 kPrime = 1099511628211ULL;
+    auto mix = [](quint64 h, const char* data, int size) {
+        for (int i = 0; i < size; ++i)
+            h = (h ^ uchar(data[i])) * kPrime;
+        return h;
+    };
+    quint64 sectionDigest = kBasis;
     QString section;
+    bool ownSection = prefix.isEmpty();
+    bool mayHoldOwn = true; // [General], or a section above the prefix
     int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
+    const char* const d = text.constData();
     while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
-        if (text.at(lineStart) == '[') {
+        if (d[lineStart] == '[') {
             section = KsIniText::sectionName(text, lineStart, lineLen);
+            ownSection = section.startsWith(prefix);
+            mayHoldOwn = ownSection || prefix.startsWith(section);
+            const QByteArray name = section.toUtf8();
+            sectionDigest = mix(kBasis, name.constData(), name.size());
             continue;
         }
         if (equalsPos < 0)
             continue;
         int keyEnd = equalsPos;
-        while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+        while (keyEnd > lineStart && (d[keyEnd - 1] == ' ' || d[keyEnd - 1] == '\t'))
             --keyEnd;
-        QString key = section;
-        KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-        if (!valuesBelow.isEmpty() && !key.startsWith(valuesBelow)) {
-            result.insert(key, QVariant());
+        // Only [General] and the sections above the prefix hold keys below it
+        // ("version_4\settings\x" in [General]).
+        QString key;
+        if (mayHoldOwn) {
+            key = section;
+            KsIniText::unescapeKey(text, lineStart, keyEnd, key);
+        }
+        if (!ownSection && !key.startsWith(prefix)) {
+            if (digest) {
+                ++result.otherLines;
+                result.others = mix(result.others ^ sectionDigest, d + lineStart, lineLen) * kPrime;
+            }
             continue;
         }
         QString single;
         QStringList list;
         if (KsIniText::unescapeValue(text, equalsPos + 1, lineStart + lineLen, single, list))
-            result.insert(key, list);
+            result.values.insert(key, list);
         else
-            result.insert(key, single);
+            result.values.insert(key, single);
     }
     return result;
 }

@@ -18,13 +18,26 @@ class KsStoreContent
 public:
     KsStoreContent() = delete;
 
-    /*! Every key of \a text ("version_4/settings/general/grid/dx"), a later
-        line of a key winning as in QSettings, with its value unescaped but not
-        decoded: a QString, or a QStringList for a value with commas. Keys not
-        below \a valuesBelow ("version_4/settings/") get a null value, unless
-        \a valuesBelow is empty. */
-    static QHash<QString, QVariant> texts(const QByteArray& text,
-                                          const QString& valuesBelow = QString());
+    /*! What read() finds in a text. */
+    struct Reading {
+        //! Every key below the prefix ("version_4/settings/general/grid/dx"),
+        //! a later line of a key winning as in QSettings, with its value
+        //! unescaped but not decoded: a QString, or a QStringList for a value
+        //! with commas.
+        QHash<QString, QVariant> values;
+        //! A digest of every other key line, its bytes and its section, in
+        //! order: equal for texts whose other keys read alike.
+        quint64 others = 0;
+        int otherLines = 0;
+    };
+    /*! Reads \a text as QSettings does; the keys below \a prefix with their
+        values, the others only into the digest when \a digest is set. */
+    static Reading read(const QByteArray& text, const QString& prefix, bool digest = false);
+    /*! The keys below \a prefix and their values (see Reading::values). */
+    static QHash<QString, QVariant> texts(const QByteArray& text, const QString& prefix)
+    {
+        return read(text, prefix).values;
+    }
     /*! The value QSettings makes of \a text, a value as texts() gives it
         ("@Size(2 3)" a QSize, "@@x" the text "@x", a list of such). */
     static QVariant decoded(const QVariant& text);

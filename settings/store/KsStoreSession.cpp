@@ -522,19 +522,20 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     // What the store holds now, as the library read it under the lock: the
     // measure of everything below, not QSettings' own read of the file.
     const QString below = root + QLatin1Char('/');
-    const QHash<QString, QVariant> before = KsStoreContent::texts(text);
+    const QString ownPrefix = section + QLatin1Char('/');
+    const KsStoreContent::Reading before = KsStoreContent::read(text, ownPrefix, true);
     QHash<QString, QVariant> written;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const auto known = m_known.constFind(it.key());
         // Unchanged and in the store: what is there may be another writer's
         // newer value.
         if (known != m_known.constEnd() && isSameValue(*known, it.value())
-            && before.contains(below + it.key()))
+            && before.values.contains(below + it.key()))
             continue;
         written.insert(it.key(), it.value());
     }
     QSet<QString> stored;
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    for (auto it = before.values.cbegin(); it != before.values.cend(); ++it) {
         if (it.key().startsWith(below))
             stored.insert(it.key().mid(below.size()));
     }
@@ -586,7 +587,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     KsStoreMender::Scan check;
     if (complete) {
         check = KsStoreMender::scan(joined);
-        complete = check.isClean() && holdsSaved(KsStoreContent::texts(joined), before, written, below);
+        complete = check.isClean() && holdsSaved(KsStoreContent::read(joined, ownPrefix, true), before, written, below);
     }
     QString replacement = shadow;
     const QString joinedFile = shadow + QStringLiteral("-joined");
@@ -616,25 +617,28 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     return true;
 }
 
-bool KsStoreSession::holdsSaved(const QHash<QString, QVariant>& after,
-                                const QHash<QString, QVariant>& before,
+bool KsStoreSession::holdsSaved(const KsStoreContent::Reading& after,
+                                const KsStoreContent::Reading& before,
                                 const QHash<QString, QVariant>& written, const QString& below)
 {
+    // The other sections' lines, in order, as they were.
+    if (after.others != before.others || after.otherLines != before.otherLines)
+        return false;
     int added = 0;
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
-        const auto now = after.constFind(below + it.key());
-        if (now == after.cend() || !KsStoreContent::agrees(*now, it.value()))
+        const auto now = after.values.constFind(below + it.key());
+        if (now == after.values.cend() || !KsStoreContent::agrees(*now, it.value()))
             return false;
-        if (!before.contains(below + it.key()))
+        if (!before.values.contains(below + it.key()))
             ++added;
     }
-    if (after.size() != before.size() + added)
+    if (after.values.size() != before.values.size() + added)
         return false;
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    for (auto it = before.values.cbegin(); it != before.values.cend(); ++it) {
         if (it.key().startsWith(below) && written.contains(it.key().mid(below.size())))
             continue;
-        const auto now = after.constFind(it.key());
-        if (now == after.cend())
+        const auto now = after.values.constFind(it.key());
+        if (now == after.values.cend())
             return false;
         // QSettings writes its own escapes: the same text, or the same value.
         if (*now != *it && !KsStoreContent::agrees(*now, KsStoreContent::decoded(*it)))

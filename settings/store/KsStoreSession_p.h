@@ -1,6 +1,7 @@
 #ifndef KSSTORESESSION_P_H
 #define KSSTORESESSION_P_H
 
+#include "KsStoreContent_p.h"
 #include "KsStoreLocation_p.h"
 
 #include <QHash>
@@ -85,8 +86,8 @@ private:
                        const std::function<void(QSettings&)>& readGroups);
     bool saveLocked(const QString& file, const QString& root,
                     const QHash<QString, QVariant>& values);
-    static bool holdsSaved(const QHash<QString, QVariant>& after,
-                           const QHash<QString, QVariant>& before,
+    static bool holdsSaved(const KsStoreContent::Reading& after,
+                           const KsStoreContent::Reading& before,
                            const QHash<QString, QVariant>& written, const QString& below);
     void forgetUnless(const QString& file, const QString& root);
     void resolveBaseline();
