@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     const int dx = settings.getGeneralSettings().getGrid().getDx();
     std::printf("grid spacing: %d\n", dx);
 
-    // React: each setter emits its group's signal once the store is written.
+    // React: each setter emits its group's signal after it has saved.
     QObject::connect(&settings, &KsSettingsManager::sigGeneralSettingsChanged, [&settings] {
         std::printf("changed: grid spacing %d\n", settings.getGeneralSettings().getGrid().getDx());
     });
