@@ -68,8 +68,10 @@ const Command kCommands[] = {
      "every setting (of one group: general, i18n, page, ui, zev)",
      "Prints KEY = VALUE for every setting, or for those of GROUP. A value the\n"
      "store does not hold is marked [default]; one read from an older key that the\n"
-     "store still holds is marked [from OLD_KEY]. With --json: an array of objects\n"
-     "with key, value, type and stored (and legacy_key where it applies).\n"},
+     "store still holds is marked [from OLD_KEY]. A value holding a line break or\n"
+     "another control character, or beginning with a double quote, is printed as a\n"
+     "JSON string (\"a\\nb\"); get prints it as it is. With --json: an array of\n"
+     "objects with key, value, type and stored (and legacy_key where it applies).\n"},
     {"get", "get KEY", "one setting, KEY as show prints it",
      "Prints the value of KEY. With --json: an object with key, value, type and\n"
      "stored.\n"},
@@ -373,10 +375,21 @@ QString SettingsCli::commandHelp(const QString& command)
     const Command* c = findCommand(command);
     if (!c)
         return QString();
+    QString details = QLatin1String(c->details);
+    // The languages, from the library's own list: the bash completion reads
+    // them here, which opens no dictionary.
+    if (command == QLatin1String("spell")) {
+        details += QStringLiteral("\nLanguages:\n");
+        for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+            const CvLanguage language{CvLanguage::Type(t)};
+            details += QStringLiteral("  %1  %2 %3\n").arg(t).arg(language.getLocale().leftJustified(6),
+                                                                 language.getName());
+        }
+    }
     return QStringLiteral("Usage: folivane-settings [--store DIR] [--json] %1\n\n%2.\n\n%3\n%4")
         .arg(QLatin1String(c->synopsis), QString::fromLatin1(c->summary).left(1).toUpper()
                                              + QString::fromLatin1(c->summary).mid(1),
-             QLatin1String(c->details), QLatin1String(kExitCodes));
+             details, QLatin1String(kExitCodes));
 }
 
 int SettingsCli::usage(const QString& message)
