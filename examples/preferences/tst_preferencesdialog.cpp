@@ -545,6 +545,7 @@ void TstPreferencesDialog::applyWritesOnlyTheEditedFields()
     QTRY_COMPARE_WITH_TIMEOUT(shown(m_second.get(), otherName), otherValue, 10000);
     auto* notice = m_first->findChild<QLabel*>(QStringLiteral("storedChange"));
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 10000);
+    QVERIFY(notice->text().contains(QStringLiteral("the stored values of the fields you left alone")));
     QCOMPARE(shown(m_first.get(), name), value);
     QVERIFY(m_first->isModified());
 
