@@ -244,7 +244,7 @@ QString ValueCodec::printable(const QString& text)
         case '\t': quoted += QLatin1String("\\t"); break;
         default:
             if (isUnsafe(c))
-                quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                quoted += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
             else
                 quoted += c;
         }
