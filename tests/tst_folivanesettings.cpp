@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,6 +66,10 @@ private Q_SLOTS:
     void changesSaveOnce_data();
     void changesSaveOnce();
     void importBounded();
+    void hugeUnknownKeyIsAnsweredQuickly();
+    void printedValuesAreEscaped_data();
+    void printedValuesAreEscaped();
+    void migrateKeepsTheUsersSettings();
     void exportImportStandardStreams();
     void legacyKeyMarked();
     void otherSettingChangedIsNamed();
@@ -384,7 +389,18 @@ void tst_folivanesettings::errorsLeaveStoreUnchanged_data()
     QTest::newRow("missing value") << QStringList{"set", "general/grid/dx"} << usage << "KEY VALUE";
     QTest::newRow("missing key") << QStringList{"get"} << usage << "KEY";
     QTest::newRow("int with junk") << QStringList{"set", "general/grid/dx", "4x"} << bad << "general/grid/dx: expected an integer";
-    QTest::newRow("int overflow") << QStringList{"set", "general/grid/dx", "99999999999"} << bad << "general/grid/dx";
+    QTest::newRow("int overflow") << QStringList{"set", "general/grid/dx", "99999999999"} << bad << "general/grid/dx: 99999999999 is out of range: expected an integer from -2147483648 to 2147483647";
+    QTest::newRow("int overflow, exponent") << QStringList{"set", "general/grid/dx", "-1e20"} << bad << "general/grid/dx: -1e20 is out of range: expected an integer from -2147483648";
+    QTest::newRow("double overflow") << QStringList{"set", "general/zev_image/jpg_quality", "1e999"} << bad << "1e999 is out of range: expected a number from -1.7976931348623157e+308 to 1.7976931348623157e+308";
+    QTest::newRow("size overflow") << QStringList{"set", "ui/window_size", "800x99999999999"} << bad << "800x99999999999 is out of range: expected WIDTHxHEIGHT in whole numbers from -2147483648 to 2147483647";
+    // Keys that exist only for a custom unit or paper: not in use, rather than unknown.
+    const QString unitName = QStringLiteral("'i18n/unit/name' is not in use while i18n/unit/type is 0 (mm), not 10000 (custom)");
+    const QString paperSize = QStringLiteral("'page/format/custom/size' is not in use while page/format/type is 1 (A4), not 10000 (custom)");
+    QTest::newRow("custom key get") << QStringList{"get", "i18n/unit/name"} << usage << unitName;
+    QTest::newRow("custom key set") << QStringList{"set", "i18n/unit/name", "twip"} << usage << unitName;
+    QTest::newRow("custom key reset") << QStringList{"reset", "i18n/unit/name"} << usage << unitName;
+    QTest::newRow("custom key monitor") << QStringList{"monitor", "page/format/custom/size"} << usage << paperSize;
+    QTest::newRow("custom key get, paper") << QStringList{"get", "page/format/custom/size"} << usage << paperSize;
     QTest::newRow("bool word") << QStringList{"set", "ui/use_big_icons", "yes"} << bad << "true or false";
     QTest::newRow("size form") << QStringList{"set", "ui/window_size", "800*850"} << bad << "WIDTHxHEIGHT";
     QTest::newRow("colour name") << QStringList{"set", "ui/palette_color", "red"} << bad << "#rrggbb";
@@ -486,6 +502,11 @@ void tst_folivanesettings::badImportChangesNothing_data()
     QTest::newRow("misspelt key") << QByteArray("{\"settings\": {\"general/grid/dz\": 3}}") << usage << "did you mean 'general/grid/dx'?";
     QTest::newRow("wrong json type") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"ui/use_big_icons\": \"yes\"}}") << bad << "ui/use_big_icons";
     QTest::newRow("fraction for int") << QByteArray("{\"settings\": {\"general/grid/dx\": 3.5}}") << bad << "general/grid/dx";
+    QTest::newRow("int out of range") << QByteArray("{\"settings\": {\"general/grid/dx\": 1e20}}") << bad << "general/grid/dx: 1e+20 is out of range: expected an integer from -2147483648 to 2147483647";
+    QTest::newRow("custom key not in use") << QByteArray("{\"settings\": {\"i18n/unit/name\": \"twip\"}}") << usage << "bad.json: 'i18n/unit/name' is not in use while i18n/unit/type is 0 (mm), not 10000 (custom)";
+    // Neither the key's escape sequence (clearing the screen) nor its bell reach the terminal.
+    QTest::newRow("control characters in a key") << QByteArray("{\"settings\": {\"general/a\\u001b[2J\\u0007\": 1}}") << usage << "bad.json: unknown key '\"general/a\\u001b[2J\\u0007\"'";
+    QTest::newRow("control characters in a value") << QByteArray("{\"settings\": {\"i18n/double_format/plus\": \"\\u009b2J\"}}") << bad << "expected exactly one character, got '\"\\\"\\u009b2J\\\"\"'";
     QTest::newRow("refused value") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"i18n/double_format/decimal\": \",\"}}") << bad << "i18n/double_format/decimal";
     QTest::newRow("another program") << QByteArray("{\"application\": \"Other-Program\", \"version\": 4, \"settings\": {\"general/grid/dx\": 3}}") << bad << "the settings of 'Other-Program', not of Corvanta-Folivane";
     QTest::newRow("another major version") << QByteArray("{\"application\": \"Corvanta-Folivane\", \"version\": 3, \"settings\": {\"general/grid/dx\": 3}}") << bad << "--any-version";
@@ -838,8 +859,10 @@ void tst_folivanesettings::versionsAndMigrate_data()
                                              << "2\n3\n4  (current)\n" << 13;
     QTest::newRow("the one asked for") << v2 + v3 << QStringList{"migrate", "2"} << 0
                                        << "2\n3\n4  (current)\n" << 12;
-    QTest::newRow("over existing settings") << v3 + v4 << QStringList{"migrate"} << 0
-                                            << "3\n4  (current)\n" << 13;
+    QTest::newRow("over existing settings") << v3 + v4 << QStringList{"migrate"} << 2
+                                            << "3\n4  (current)\n" << 14;
+    QTest::newRow("over existing settings, replacing") << v3 + v4 << QStringList{"migrate", "--replace"} << 0
+                                                       << "3\n4  (current)\n" << 13;
     QTest::newRow("nothing older") << v4 << QStringList{"migrate"} << 1 << "4  (current)\n" << 14;
     QTest::newRow("empty store") << QByteArray() << QStringList{"migrate"} << 1
                                  << "4  (current, nothing stored yet)\n" << 40;
@@ -1061,6 +1084,91 @@ void tst_folivanesettings::importBounded()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("larger than 64 MiB")), qPrintable(r.err));
     QCOMPARE(storeBytes(), before);
+}
+
+// "Did you mean" compares only texts of about a key's length: a 10 MB key
+// took a minute and more.
+void tst_folivanesettings::hugeUnknownKeyIsAnsweredQuickly()
+{
+    const QString file = m_dir->filePath(QStringLiteral("huge.json"));
+    const QByteArray key = "general/" + QByteArray(10 * 1024 * 1024, 'x');
+    RvStore::writeFile(file, "{\"settings\": {\"" + key + "\": 1}}");
+    QElapsedTimer timer;
+    timer.start();
+    const Result r = run({QStringLiteral("import"), file});
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("unknown key 'general/xxx")), qPrintable(r.err.left(300)));
+    // The key is named, not printed whole.
+    QVERIFY2(r.err.contains(QStringLiteral("... (10485768 characters)")), qPrintable(r.err.left(300)));
+    QVERIFY(r.err.size() < 1000);
+    QVERIFY(!QFile::exists(storeFile()));
+}
+
+void tst_folivanesettings::printedValuesAreEscaped_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a line of its own") << QStringLiteral("/a\nui/use_big_icons = true")
+                                       << QStringLiteral("\"/a\\nui/use_big_icons = true\"");
+    QTest::newRow("escape sequence") << QStringLiteral("/a\x1b[2J\x07") << QStringLiteral("\"/a\\u001b[2J\\u0007\"");
+    QTest::newRow("carriage return and tab") << QStringLiteral("/a\r/b\t") << QStringLiteral("\"/a\\r/b\\t\"");
+    QTest::newRow("C1 control and DEL") << QStringLiteral("/a\u009b2J\u007f") << QStringLiteral("\"/a\\u009b2J\\u007f\"");
+    QTest::newRow("direction override") << QStringLiteral("/a\u202eb") << QStringLiteral("\"/a\\u202eb\"");
+    QTest::newRow("line separator") << QStringLiteral("/a\u2028b") << QStringLiteral("\"/a\\u2028b\"");
+    // A printed value that begins with a quote is always one escaped.
+    QTest::newRow("leading quote") << QStringLiteral("\"/a\\b\"") << QStringLiteral("\"\\\"/a\\\\b\\\"\"");
+    QTest::newRow("plain, as it is") << QStringLiteral("C:\\r\u00e9ports \"x\"") << QStringLiteral("C:\\r\u00e9ports \"x\"");
+}
+
+// What show and describe print is one line per setting, with nothing that a
+// terminal takes for a command; get prints the value as it is and --json is
+// exact.
+void tst_folivanesettings::printedValuesAreEscaped()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    const QString key = QStringLiteral("ui/last_file_dir");
+    QCOMPARE(run({QStringLiteral("set"), key, value}).exitCode, 0);
+
+    const Result show = run({QStringLiteral("show"), QStringLiteral("ui")});
+    QCOMPARE(show.exitCode, 0);
+    const QStringList lines = show.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(key + QStringLiteral(" = ") + shown));
+    for (const QString& line : lines) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^ui/[a-z_/]+ = ")).match(line).hasMatch(), qPrintable(line));
+        for (const QChar c : line)
+            QVERIFY2(c.category() != QChar::Other_Control && c != QChar(0x202e) && c != QChar(0x2028),
+                     qPrintable(line));
+    }
+    QVERIFY(run({QStringLiteral("describe"), key}).out.contains(QStringLiteral("  value:   ") + shown + QStringLiteral("  [stored]\n")));
+    QCOMPARE(run({QStringLiteral("get"), key}).out, value + QLatin1Char('\n'));
+    const QJsonObject json = QJsonDocument::fromJson(run({QStringLiteral("--json"), QStringLiteral("get"), key}).out.toUtf8()).object();
+    QCOMPARE(json.value(QStringLiteral("value")).toString(), value);
+}
+
+// migrate replaces the current version's settings only when told to, and
+// says which it would replace.
+void tst_folivanesettings::migrateKeepsTheUsersSettings()
+{
+    RvStore::writeFile(storeFile(), "[version_3]\nsettings\\general\\grid\\dx=13\n\n"
+                                    "[version_4]\nsettings\\general\\grid\\dy=24\nsettings\\ui\\use_big_icons=true\n");
+    const QByteArray before = storeBytes();
+    const Result refused = run({QStringLiteral("migrate")});
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY(refused.out.isEmpty());
+    QVERIFY2(refused.err.contains(QStringLiteral("version 4 holds 2 settings of its own (general/grid/dy, "
+                                                 "ui/use_big_icons), which migrate would replace with "
+                                                 "those of version 3; nothing was changed")),
+             qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("--replace")), qPrintable(refused.err));
+    QCOMPARE(storeBytes(), before);
+
+    const Result replaced = run({QStringLiteral("migrate"), QStringLiteral("3"), QStringLiteral("--replace")});
+    QCOMPARE(replaced.exitCode, 0);
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dx")}).out, QStringLiteral("13\n"));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dy")}).out, QStringLiteral("40\n"));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/use_big_icons")}).out, QStringLiteral("false\n"));
 }
 
 void tst_folivanesettings::exportImportStandardStreams()

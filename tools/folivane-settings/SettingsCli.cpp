@@ -68,8 +68,10 @@ const Command kCommands[] = {
      "every setting (of one group: general, i18n, page, ui, zev)",
      "Prints KEY = VALUE for every setting, or for those of GROUP. A value the\n"
      "store does not hold is marked [default]; one read from an older key that the\n"
-     "store still holds is marked [from OLD_KEY]. With --json: an array of objects\n"
-     "with key, value, type and stored (and legacy_key where it applies).\n"},
+     "store still holds is marked [from OLD_KEY]. A value holding a line break or\n"
+     "another control character, or beginning with a double quote, is printed as a\n"
+     "JSON string (\"a\\nb\"); get prints it as it is. With --json: an array of\n"
+     "objects with key, value, type and stored (and legacy_key where it applies).\n"},
     {"get", "get KEY", "one setting, KEY as show prints it",
      "Prints the value of KEY. With --json: an object with key, value, type and\n"
      "stored.\n"},
@@ -121,11 +123,14 @@ const Command kCommands[] = {
      "Lists each major version N that has settings in the store (the group\n"
      "version_N/settings), the current one marked. With --json: an array of\n"
      "objects with major, current and stored.\n"},
-    {"migrate", "migrate [MAJOR]", "carry an older version's settings over into this one",
+    {"migrate", "migrate [--replace] [MAJOR]", "carry an older version's settings over into this one",
      "Reads the settings of major version MAJOR (by default the newest older than\n"
      "the current one) as this version reads its own, and replaces every setting\n"
      "of the current version with them in one save. MAJOR's own settings stay as\n"
-     "they are. Exit code 1 when there is nothing to carry over.\n"},
+     "they are. When the current version holds settings of its own, they are\n"
+     "replaced only with --replace (export keeps a copy of them first); without\n"
+     "it, migrate names them and changes nothing (exit code 2). Exit code 1 when\n"
+     "there is nothing to carry over.\n"},
     {"where", "where", "the file of the store",
      "Prints the file of the store (with --store, the one below DIR).\n"},
 };
@@ -174,6 +179,18 @@ int distance(const QString& a, const QString& b)
         }
     }
     return row[size_t(b.size())];
+}
+
+// A key or value named in a message: safe to print (see
+// ValueCodec::printable()), and a line or two at most however long the input.
+QString inMessage(const QString& text)
+{
+    const int most = 120;
+    if (text.size() <= most)
+        return ValueCodec::printable(text);
+    return QStringLiteral("%1... (%2 characters)")
+        .arg(ValueCodec::printable(text.left(most)))
+        .arg(text.size());
 }
 
 bool canWrite(const QString& path)
@@ -358,10 +375,21 @@ QString SettingsCli::commandHelp(const QString& command)
     const Command* c = findCommand(command);
     if (!c)
         return QString();
+    QString details = QLatin1String(c->details);
+    // The languages, from the library's own list: the bash completion reads
+    // them here, which opens no dictionary.
+    if (command == QLatin1String("spell")) {
+        details += QStringLiteral("\nLanguages:\n");
+        for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+            const CvLanguage language{CvLanguage::Type(t)};
+            details += QStringLiteral("  %1  %2 %3\n").arg(t).arg(language.getLocale().leftJustified(6),
+                                                                 language.getName());
+        }
+    }
     return QStringLiteral("Usage: folivane-settings [--store DIR] [--json] %1\n\n%2.\n\n%3\n%4")
         .arg(QLatin1String(c->synopsis), QString::fromLatin1(c->summary).left(1).toUpper()
                                              + QString::fromLatin1(c->summary).mid(1),
-             QLatin1String(c->details), QLatin1String(kExitCodes));
+             details, QLatin1String(kExitCodes));
 }
 
 int SettingsCli::usage(const QString& message)
@@ -488,6 +516,10 @@ QString SettingsCli::suggestion(const QString& wrong, const QStringList& candida
     QString best;
     int bestDistance = std::max(2, int(wrong.size()) / 3) + 1;
     for (const QString& c : candidates) {
+        // The distance is at least the difference of the lengths, so a text far
+        // longer than every candidate (a 10 MB key in an import) costs nothing.
+        if (std::abs(int(wrong.size()) - int(c.size())) >= bestDistance)
+            continue;
         const int d = distance(wrong, c);
         if (d < bestDistance) {
             best = c;
@@ -499,8 +531,18 @@ QString SettingsCli::suggestion(const QString& wrong, const QStringList& candida
 
 int SettingsCli::unknownKey(const QString& key, const QString& prefix)
 {
-    return usage((prefix.isEmpty() ? m_source : prefix)
-                 + QStringLiteral("unknown key '%1'%2").arg(key, suggestion(key, knownKeys())));
+    const QString source = prefix.isEmpty() ? m_source : prefix;
+    // The definition of a custom unit, format or paper exists only while its
+    // type is the custom one.
+    const SettingsGroupAccess* g = group(groupOf(key));
+    const QString type = g ? g->customTypeKey(key) : QString();
+    if (!type.isEmpty()) {
+        const QString now = ValueCodec::toText(KsSettingsSnapshot::take(*g->copyCurrent()).value(type));
+        const QString name = SettingsDescriptions::choiceName(type, now);
+        return usage(source + QStringLiteral("'%1' is not in use while %2 is %3, not 10000 (custom)")
+                                  .arg(key, type, name.isEmpty() ? now : QStringLiteral("%1 (%2)").arg(now, name)));
+    }
+    return usage(source + QStringLiteral("unknown key '%1'%2").arg(inMessage(key), suggestion(key, knownKeys())));
 }
 
 int SettingsCli::run(const QStringList& arguments)
@@ -636,7 +678,7 @@ int SettingsCli::runMonitor(const QStringList& args)
                                     {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())}};
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
-                m_out << it.key() << " = " << ValueCodec::toText(it.value()) << '\n';
+                m_out << it.key() << " = " << ValueCodec::printable(ValueCodec::toText(it.value())) << '\n';
             }
         }
         m_out.flush();
@@ -698,8 +740,10 @@ int SettingsCli::runVersions()
     return Ok;
 }
 
-int SettingsCli::runMigrate(const QStringList& args)
+int SettingsCli::runMigrate(const QStringList& arguments)
 {
+    QStringList args = arguments;
+    const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
     if (args.size() > 1)
         return usage(QStringLiteral("migrate takes at most one MAJOR version"));
     bool ok = true;
@@ -729,6 +773,22 @@ int SettingsCli::runMigrate(const QStringList& args)
     if (!versions.contains(major))
         return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
                                  .arg(major));
+    // The current version's own settings are the user's: replaced only when
+    // asked to, and named, so that nothing is lost unawares.
+    const QStringList own = m.getStoredKeys();
+    if (!replace && !own.isEmpty()) {
+        const int shown = 5;
+        QString list = QStringList(own.mid(0, shown)).join(QStringLiteral(", "));
+        if (own.size() > shown)
+            list += QStringLiteral(" and %1 more").arg(own.size() - shown);
+        const QString count = own.size() == 1 ? QStringLiteral("a setting")
+                                              : QStringLiteral("%1 settings").arg(own.size());
+        return fail(UsageError, QStringLiteral("version %1 holds %2 of its own (%3), which migrate "
+                                               "would replace with those of version %4; nothing "
+                                               "was changed (migrate --replace replaces them; "
+                                               "export FILE keeps a copy first)")
+                                    .arg(QString::number(current), count, list, QString::number(major)));
+    }
     if (!m.migrateFrom(major))
         return fail(Failure, QStringLiteral("the settings of version %1 could not be read").arg(major));
     if (const int rc = checkSaved())
@@ -760,7 +820,7 @@ int SettingsCli::runShow(const QStringList& args)
         return usage(QStringLiteral("show takes at most one group"));
     if (!args.isEmpty() && !groupNames().contains(args.first()))
         return usage(QStringLiteral("unknown group '%1'%2 (groups: general, i18n, page, ui, zev)")
-                         .arg(args.first(), suggestion(args.first(), groupNames())));
+                         .arg(inMessage(args.first()), suggestion(args.first(), groupNames())));
     if (const int rc = openStore())
         return rc;
     QJsonArray list;
@@ -779,7 +839,7 @@ int SettingsCli::runShow(const QStringList& args)
                     o.insert(QStringLiteral("legacy_key"), SettingsDescriptions::legacyKey(it.key()));
                 list.append(o);
             } else {
-                m_out << it.key() << " = " << ValueCodec::toText(it.value())
+                m_out << it.key() << " = " << ValueCodec::printable(ValueCodec::toText(it.value()))
                       << (mark.isEmpty() ? QString() : QStringLiteral("  ") + mark) << '\n';
             }
         }
@@ -830,7 +890,7 @@ int SettingsCli::runDescribe(const QStringList& args)
     if (keys.isEmpty()) {
         if (!what.contains(QLatin1Char('/')))
             return usage(QStringLiteral("unknown group or key '%1'%2")
-                             .arg(what, suggestion(what, groupNames() + knownKeys())));
+                             .arg(inMessage(what), suggestion(what, groupNames() + knownKeys())));
         return unknownKey(what);
     }
     QJsonArray list;
@@ -844,7 +904,7 @@ int SettingsCli::runDescribe(const QStringList& args)
         const auto named = [&key](const QVariant& v) {
             const QString text = ValueCodec::toText(v);
             const QString name = SettingsDescriptions::choiceName(key, text);
-            return name.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, name);
+            return name.isEmpty() ? ValueCodec::printable(text) : QStringLiteral("%1 (%2)").arg(text, name);
         };
         if (m_json) {
             QJsonObject o{{QStringLiteral("key"), key},
@@ -916,9 +976,14 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             }
             const int type = values.value(e->key).userType();
             QVariant parsed;
-            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed))
+            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed)) {
+                const QString range = ValueCodec::outOfRange(e->input, type);
+                if (!range.isEmpty())
+                    return fail(BadValue, m_source + QStringLiteral("%1: %2 is out of range: expected %3")
+                                              .arg(e->key, inMessage(e->input), range));
                 return fail(BadValue, m_source + QStringLiteral("%1: expected %2, got '%3'")
-                                          .arg(e->key, ValueCodec::expectedForm(type), e->input));
+                                          .arg(e->key, ValueCodec::expectedForm(type), inMessage(e->input)));
+            }
             values.insert(e->key, parsed);
             wanted.insert(e->key, parsed);
         }
@@ -936,8 +1001,8 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             continue;
         return fail(BadValue, m_source + QStringLiteral("%1: the value '%2' is not accepted (the group "
                                              "would make it '%3')")
-                                  .arg(it.key(), ValueCodec::toText(it.value()),
-                                       ValueCodec::toText(result)));
+                                  .arg(it.key(), inMessage(ValueCodec::toText(it.value())),
+                                       inMessage(ValueCodec::toText(result))));
     }
     // Tell of every other setting the change altered.
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -945,8 +1010,8 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             || ValueCodec::same(values.value(it.key()), it.value()))
             continue;
         m_err << kTool << ": note: " << it.key() << " changed as well, from "
-              << ValueCodec::toText(it.value()) << " to " << ValueCodec::toText(values.value(it.key()))
-              << '\n';
+              << inMessage(ValueCodec::toText(it.value())) << " to "
+              << inMessage(ValueCodec::toText(values.value(it.key()))) << '\n';
     }
     m_err.flush();
     *result = std::move(candidate);
@@ -1023,7 +1088,7 @@ int SettingsCli::runReset(const QStringList& args)
     SettingsGroupAccess* g = group(what.isEmpty() ? QString() : groupOf(what));
     if (!what.isEmpty() && !g)
         return usage(QStringLiteral("unknown group or key '%1'%2")
-                         .arg(what, suggestion(what, groupNames() + knownKeys())));
+                         .arg(inMessage(what), suggestion(what, groupNames() + knownKeys())));
     if (const int rc = openStore())
         return rc;
     if (what.isEmpty() || group(what)) {
@@ -1113,7 +1178,7 @@ int SettingsCli::runImport(const QStringList& arguments)
     const QJsonValue from = root.value(QStringLiteral("application"));
     if (!from.isUndefined() && from.toString() != application())
         return fail(BadValue, QStringLiteral("%1: the settings of '%2', not of %3")
-                                  .arg(shown, from.isString() ? from.toString() : QStringLiteral("?"),
+                                  .arg(shown, from.isString() ? inMessage(from.toString()) : QStringLiteral("?"),
                                        application()));
     const QJsonValue version = root.value(QStringLiteral("version"));
     const int major = KsDocument::getCurrentVersion().getMajor();

@@ -10,6 +10,9 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
@@ -110,6 +113,35 @@ bool isFontText(const QString& text)
     return true;
 }
 
+// Characters that must not reach a terminal as they are: controls (C0, DEL,
+// C1: escape sequences, a carriage return overwriting the line), the line and
+// paragraph separators, and the marks and overrides of the writing direction,
+// which reorder what is shown around them.
+bool isUnsafe(QChar c)
+{
+    const ushort u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029 || u == 0x061c
+           || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+           || (u >= 0x2066 && u <= 0x2069);
+}
+
+// Whether text is a number (in C's notation) whose value lies outside
+// [low, high]; an overflow to infinity counts.
+bool beyond(const QString& text, double low, double high)
+{
+    if (text.isEmpty() || text != text.trimmed())
+        return false;
+    const QByteArray latin = text.toLatin1();
+    if (QString::fromLatin1(latin) != text)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(latin.constData(), &end);
+    if (end != latin.constData() + latin.size() || std::isnan(d))
+        return false;
+    return d < low || d > high || (errno == ERANGE && std::fabs(d) > 1.0);
+}
+
 QString colourText(const QColor& c)
 {
     if (!c.isValid())
@@ -195,6 +227,56 @@ QString ValueCodec::toText(const QVariant& value)
     case QMetaType::QFont: return fontText(value.value<QFont>());
     case QMetaType::QByteArray: return QString::fromLatin1(value.toByteArray().toBase64());
     default: return value.toString();
+    }
+}
+
+QString ValueCodec::printable(const QString& text)
+{
+    if (!text.startsWith(QLatin1Char('"')) && std::none_of(text.cbegin(), text.cend(), isUnsafe))
+        return text;
+    QString quoted(QLatin1Char('"'));
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': quoted += QLatin1String("\\\""); break;
+        case '\\': quoted += QLatin1String("\\\\"); break;
+        case '\n': quoted += QLatin1String("\\n"); break;
+        case '\r': quoted += QLatin1String("\\r"); break;
+        case '\t': quoted += QLatin1String("\\t"); break;
+        default:
+            if (isUnsafe(c))
+                quoted += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                quoted += c;
+        }
+    }
+    return quoted + QLatin1Char('"');
+}
+
+QString ValueCodec::outOfRange(const QString& text, int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+        if (beyond(text, INT_MIN, INT_MAX))
+            return QStringLiteral("an integer from %1 to %2").arg(INT_MIN).arg(INT_MAX);
+        return QString();
+    case QMetaType::Double:
+        if (beyond(text, -DBL_MAX, DBL_MAX))
+            return QStringLiteral("a number from %1 to %2").arg(doubleText(-DBL_MAX), doubleText(DBL_MAX));
+        return QString();
+    case QMetaType::QSize:
+    case QMetaType::QSizeF: {
+        const int x = text.indexOf(QLatin1Char('x'));
+        const bool whole = type == QMetaType::QSize;
+        const double high = whole ? INT_MAX : DBL_MAX;
+        const double low = whole ? INT_MIN : -DBL_MAX;
+        if (x < 0 || !(beyond(text.left(x), low, high) || beyond(text.mid(x + 1), low, high)))
+            return QString();
+        return whole ? QStringLiteral("WIDTHxHEIGHT in whole numbers from %1 to %2").arg(INT_MIN).arg(INT_MAX)
+                     : QStringLiteral("WIDTHxHEIGHT, each a number from %1 to %2")
+                           .arg(doubleText(-DBL_MAX), doubleText(DBL_MAX));
+    }
+    default:
+        return QString();
     }
 }
 
