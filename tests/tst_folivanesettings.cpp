@@ -924,6 +924,10 @@ void tst_folivanesettings::monitorPrintsChanges()
     QVERIFY(monitor.waitForFinished(10000));
     QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(monitor.exitCode(), 0);
+    // Told when the tool looks at the store instead (Qt polls by itself where
+    // it has no inotify instance).
+    const QString err = QString::fromUtf8(monitor.readAllStandardError());
+    QCOMPARE(err.contains(QStringLiteral("note: the system refused a file watch")), refused == "watches");
     const QStringList lines = QString::fromUtf8(monitor.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QStringList keys;
     for (const QString& line : lines) {

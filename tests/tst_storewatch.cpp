@@ -450,18 +450,21 @@ void tst_storewatch::slotsMayDestroyOrChangeTheManager()
 void tst_storewatch::followedWithoutInotify_data()
 {
     QTest::addColumn<QByteArray>("refused"); // see tests/faultfs/rv_nowatch.cpp
-    QTest::newRow("watches used up") << QByteArray("watches");
-    QTest::newRow("no instance left") << QByteArray("instances");
+    QTest::addColumn<bool>("polled");        // by the manager; Qt polls where it has no instance
+    QTest::newRow("watches used up") << QByteArray("watches") << true;
+    QTest::newRow("no instance left") << QByteArray("instances") << false;
 }
 
 // Where the system gives no file watches, the manager still follows the store.
 void tst_storewatch::followedWithoutInotify()
 {
     QFETCH(QByteArray, refused);
+    QFETCH(bool, polled);
     qputenv("RV_REFUSE_INOTIFY", refused);
     KsSettingsManager& m = KsSettingsManager::i();
     m.setStoreWatched(true);
     QVERIFY(m.isStoreWatched());
+    QCOMPARE(m.isStorePolled(), polled);
     saveElsewhere(kDx, QStringLiteral("46"));
     QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 46, 10000);
     // A hand edit in place, without a new file.
@@ -474,6 +477,8 @@ void tst_storewatch::followedWithoutInotify()
         QCOMPARE(store.write(text), qint64(text.size()));
     }
     QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 47, 10000);
+    m.setStoreWatched(false);
+    QVERIFY(!m.isStorePolled());
 }
 
 // A watch does not make the store's folder again when it is deleted: the

@@ -310,9 +310,17 @@ bool KsSettingsManager::isStoreWatched() const
     return m_watcher != nullptr;
 }
 
+bool KsSettingsManager::isStorePolled() const
+{
+    return m_pollTimer && m_pollTimer->isActive();
+}
+
 void KsSettingsManager::storeTouched()
 {
-    watchStoreFile();
+    // Once polling, the watches are not asked for again: each refusal costs a
+    // warning of Qt's.
+    if (!isStorePolled())
+        watchStoreFile();
     if (!m_followTimer->isActive())
         m_followTimer->start();
 }
@@ -342,10 +350,9 @@ void KsSettingsManager::watchStoreFile()
     bool watched = m_watcher->directories().contains(folder) || m_watcher->addPath(folder);
     if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
         watched = m_watcher->addPath(file) && watched;
-    if (!watched && !m_pollTimer->isActive())
+    // The watches that were had still tell of saves sooner than the poll.
+    if (!watched)
         m_pollTimer->start();
-    else if (watched && m_pollTimer->isActive())
-        m_pollTimer->stop();
 }
 
 void KsSettingsManager::followStore()

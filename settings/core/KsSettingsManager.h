@@ -160,14 +160,17 @@ public:
         the store with the next save. A damaged or unreadable store changes
         nothing. Saves close together are taken as one, within 20 ms. The
         store's folder is watched, or the nearest folder above it that exists
-        (the watch never makes folders); where the system gives no file
-        watches (inotify's watches or instances used up) the manager looks at
-        the file's size, times and inode every 500 ms instead. Off by
-        default. */
+        (the watch never makes folders); once the system refuses a file watch
+        (inotify's watches or instances used up) the manager looks at the
+        file's size, times and inode every 500 ms instead, until the watch
+        is turned off (isStorePolled()). Off by default. */
     void setStoreWatched(bool on);
     /*! Whether the manager follows the store (setStoreWatched()), through
         file watches or by looking at the file. */
     bool isStoreWatched() const;
+    /*! Whether the manager follows the store by looking at the file's stamp,
+        the system having refused it a file watch. */
+    bool isStorePolled() const;
 
     /*! The major version numbers N whose settings the store holds (a
         "version_N/settings" group), ascending, the current one included. */
@@ -248,7 +251,7 @@ private:
     void replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
                        const KsPageSettings& page, const KsZevSettings& zev, const KsUiSettings& ui);
     // Watches the store's file and folder (or the nearest folder that exists);
-    // looks at the file's stamp while a watch the system refused is missing.
+    // from the first watch the system refuses on, looks at the file's stamp.
     void watchStoreFile();
     void pollStore();
     void storeTouched();
@@ -264,7 +267,7 @@ private:
     // Reads and saves the store; see KsStoreSession.
     std::unique_ptr<KsStoreSession> m_store;
     // Watching the store (setStoreWatched()); the follow timer gathers a burst
-    // of saves, the poll timer runs while the system refuses a watch.
+    // of saves, the poll timer runs once the system has refused a watch.
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_followTimer = nullptr;
     QTimer* m_pollTimer = nullptr;

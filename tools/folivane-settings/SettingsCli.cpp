@@ -625,6 +625,11 @@ int SettingsCli::runMonitor(const QStringList& args)
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         return fail(Failure, QStringLiteral("cannot watch the store '%1': its folder cannot be created")
                                  .arg(QDir::toNativeSeparators(file)));
+    if (m.isStorePolled()) {
+        m_err << kTool << ": note: the system refused a file watch (inotify's watches used up?); "
+                          "looking at the store every half second\n";
+        m_err.flush();
+    }
     auto report = [&] {
         const QVariantMap now = current();
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
