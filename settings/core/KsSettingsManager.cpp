@@ -327,6 +327,8 @@ void KsSettingsManager::storeTouched()
 
 void KsSettingsManager::pollStore()
 {
+    // Taken before the read that follows, so that a save during the read
+    // shows at the next look.
     const QString stamp = KsStoreFile::stamp(m_store->fileName());
     if (stamp == m_polledStamp)
         return;
@@ -374,7 +376,6 @@ void KsSettingsManager::followStore()
     readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
-    m_polledStamp = KsStoreFile::stamp(m_store->fileName());
     auto stored = std::make_unique<Groups>(Groups{general, i18n, page, zev, ui});
     keepUnsaved(general, m_generalSettings, m_settled->general);
     keepUnsaved(i18n, m_i18nSettings, m_settled->i18n);
