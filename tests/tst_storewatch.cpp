@@ -316,19 +316,22 @@ void tst_storewatch::unsavedChangesWinOverFollowedStore_data()
 {
     QTest::addColumn<QString>("failure"); // what makes the manager's save fail
     QTest::addColumn<QString>("change");  // how the manager changes kDx
-    QTest::newRow("lock held, group setter") << QStringLiteral("held lock") << QStringLiteral("setter");
-    QTest::newRow("lock a folder, group setter") << QStringLiteral("folder") << QStringLiteral("setter");
-    QTest::newRow("lock a folder, setSettings") << QStringLiteral("folder") << QStringLiteral("setSettings");
+    QTest::addColumn<QString>("other");   // the key the other writer saves as 33
+    const QString dy = QStringLiteral("general/grid/dy");
+    QTest::newRow("lock held, group setter") << QStringLiteral("held lock") << QStringLiteral("setter") << dy;
+    QTest::newRow("lock a folder, group setter") << QStringLiteral("folder") << QStringLiteral("setter") << dy;
+    QTest::newRow("lock a folder, setSettings") << QStringLiteral("folder") << QStringLiteral("setSettings") << dy;
+    QTest::newRow("lock a folder, the same key saved") << QStringLiteral("folder") << QStringLiteral("setter") << kDx;
 }
 
 // A change whose save failed stays the manager's while it follows another
-// writer's save of another key of the same group, and reaches the store with
-// the next save.
+// writer's save of another key of the same group (or of the same key), and
+// reaches the store with the next save.
 void tst_storewatch::unsavedChangesWinOverFollowedStore()
 {
     QFETCH(QString, failure);
     QFETCH(QString, change);
-    const QString dy = QStringLiteral("general/grid/dy");
+    QFETCH(QString, other);
     const QString lockName = RvTest::storeFile() + QStringLiteral(".lock");
     KsSettingsManager& m = KsSettingsManager::i();
     m.setStoreWatched(true);
@@ -352,18 +355,24 @@ void tst_storewatch::unsavedChangesWinOverFollowedStore()
         QVERIFY(QDir().rmdir(lockName));
     QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 40); // not written
 
-    saveElsewhere(dy, QStringLiteral("33"));
-    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDy(), 33, 10000);
+    saveElsewhere(other, QStringLiteral("33"));
+    if (other == kDx) {
+        QTRY_COMPARE_WITH_TIMEOUT(RvTest::openStore()->value(kDx).toInt(), 33, 10000);
+        settle(); // nothing to follow: the manager's own value wins
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDy(), 33, 10000);
+        settle();
+    }
     QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 77);
-    settle();
-    QCOMPARE(spies.counts(), (QList<int>{2, 0, 0, 0, 0})); // the setter's and the followed save's
-    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 77);
+    // The setter's signal, and the followed save's when it changed something.
+    QCOMPARE(spies.counts(), (QList<int>{other == kDx ? 1 : 2, 0, 0, 0, 0}));
     // The next save writes it, beside the other writer's value.
     RvStore::setOne(m, QStringLiteral("ui/last_image_dir"), QStringLiteral("/next/save"));
     QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     const auto store = RvTest::openStore();
     QCOMPARE(store->value(kDx).toInt(), 77);
-    QCOMPARE(store->value(dy).toInt(), 33);
+    if (other != kDx)
+        QCOMPARE(store->value(other).toInt(), 33);
 }
 
 void tst_storewatch::slotsMayDestroyOrChangeTheManager_data()
