@@ -900,11 +900,14 @@ void tst_folivanesettings::monitorPrintsChanges_data()
     QTest::addColumn<bool>("json");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected"); // keys printed, in order
+    QTest::addColumn<QByteArray>("refused");   // inotify refused, see tests/faultfs/rv_nowatch.cpp
     const QStringList both{QStringLiteral("general/grid/dx"), QStringLiteral("ui/last_image_dir")};
-    QTest::newRow("every key") << false << QString() << both;
-    QTest::newRow("json lines") << true << QString() << both;
-    QTest::newRow("one group") << false << QStringLiteral("ui") << QStringList{both.at(1)};
-    QTest::newRow("one key") << false << QStringLiteral("general/grid/dx") << QStringList{both.at(0)};
+    QTest::newRow("every key") << false << QString() << both << QByteArray();
+    QTest::newRow("json lines") << true << QString() << both << QByteArray();
+    QTest::newRow("one group") << false << QStringLiteral("ui") << QStringList{both.at(1)} << QByteArray();
+    QTest::newRow("one key") << false << QStringLiteral("general/grid/dx") << QStringList{both.at(0)} << QByteArray();
+    QTest::newRow("inotify watches used up") << false << QString() << both << QByteArray("watches");
+    QTest::newRow("no inotify instance left") << false << QString() << both << QByteArray("instances");
 }
 
 // Another process saves; monitor prints what changed, and nothing for a save
@@ -914,8 +917,19 @@ void tst_folivanesettings::monitorPrintsChanges()
     QFETCH(bool, json);
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
+    QFETCH(QByteArray, refused);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("30")}).exitCode, 0);
     QProcess monitor;
+    if (!refused.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RV_NOWATCH));
+        env.insert(QStringLiteral("RV_REFUSE_INOTIFY"), QString::fromLatin1(refused));
+        // The stand-in only fails calls the sanitizer runtime does not wrap.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+        monitor.setProcessEnvironment(env);
+    }
     QStringList args{QStringLiteral("--store"), m_store};
     if (json)
         args << QStringLiteral("--json");
@@ -928,11 +942,15 @@ void tst_folivanesettings::monitorPrintsChanges()
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("21")}).exitCode, 0);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("30")}).exitCode, 0);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("ui/last_image_dir"), QStringLiteral("/seen")}).exitCode, 0);
-    QTest::qWait(700);
+    QTest::qWait(refused.isEmpty() ? 700 : 2000); // without inotify, the next look at the store
     ::kill(pid_t(monitor.processId()), SIGINT);
     QVERIFY(monitor.waitForFinished(10000));
     QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(monitor.exitCode(), 0);
+    // Told when the tool looks at the store instead (Qt polls by itself where
+    // it has no inotify instance).
+    const QString err = QString::fromUtf8(monitor.readAllStandardError());
+    QCOMPARE(err.contains(QStringLiteral("note: the system refused a file watch")), refused == "watches");
     const QStringList lines = QString::fromUtf8(monitor.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QStringList keys;
     for (const QString& line : lines) {

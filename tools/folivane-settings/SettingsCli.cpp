@@ -660,11 +660,18 @@ int SettingsCli::runMonitor(const QStringList& args)
     QVariantMap last = current();
     if (!filter.isEmpty() && !groupNames().contains(filter) && !last.contains(filter))
         return unknownKey(filter);
-    m.setStoreWatched(true);
+    // Made once, at the start: the watch itself leaves a deleted folder alone.
     const QString file = KsSettingsManager::getStoreFileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    m.setStoreWatched(true);
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         return fail(Failure, QStringLiteral("cannot watch the store '%1': its folder cannot be created")
                                  .arg(QDir::toNativeSeparators(file)));
+    if (m.isStorePolled()) {
+        m_err << kTool << ": note: the system refused a file watch (inotify's watches used up?); "
+                          "looking at the store every half second\n";
+        m_err.flush();
+    }
     auto report = [&] {
         const QVariantMap now = current();
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
