@@ -15,6 +15,9 @@
 #include <limits>
 #include <set>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
@@ -53,6 +56,10 @@ private Q_SLOTS:
     void storeFailures_data();
     void storeFailures();
     void exportToFullDiskFails();
+    void exportIntoOtherKindsOfFile_data();
+    void exportIntoOtherKindsOfFile();
+    void outputThatCannotBeWrittenFails_data();
+    void outputThatCannotBeWrittenFails();
     void versionsAndMigrate_data();
     void versionsAndMigrate();
     void monitorPrintsChanges_data();
@@ -824,6 +831,94 @@ void tst_folivanesettings::exportToFullDiskFails()
     QVERIFY(QJsonDocument::fromJson(RvStore::readAll(exported)).isObject());
 }
 
+// A pipe, a device or standard output is written in place, never replaced by
+// a plain file; the devices are tried as the unprivileged user, who cannot
+// replace them whatever the tool does.
+void tst_folivanesettings::exportIntoOtherKindsOfFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("named pipe") << "%P" << 0 << "";
+    QTest::newRow("/dev/null") << "/dev/null" << 0 << "";
+    QTest::newRow("/dev/full") << "/dev/full" << 1 << "cannot write '/dev/full': " + QString::fromLocal8Bit(strerror(ENOSPC));
+    QTest::newRow("/dev/stdout") << "/dev/stdout" << 0 << "";
+    QTest::newRow("folder") << "%D" << 1 << QString::fromLocal8Bit(strerror(EISDIR));
+}
+
+void tst_folivanesettings::exportIntoOtherKindsOfFile()
+{
+    QFETCH(QString, target);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    requireNobody();
+    setMode(m_dir->path(), kAll);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("23")}).exitCode, 0);
+    const QByteArray expected = run({QStringLiteral("export")}).out.toUtf8();
+    QVERIFY(expected.contains("\"general/grid/dx\": 23"));
+    setMode(m_store, kAll);
+    setMode(QFileInfo(storeFile()).absolutePath(), kAll);
+    const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    setMode(pipe, kReadWrite);
+    const QString folder = m_dir->filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    target.replace(QStringLiteral("%P"), pipe).replace(QStringLiteral("%D"), folder);
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+    // The reader is there before the tool opens the pipe, so it never waits.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    Launch launch;
+    // Another user cannot open the test's end of the pipe again.
+    launch.as = target == QLatin1String("/dev/stdout") ? As::Me : As::Nobody;
+    const Result r = run({QStringLiteral("export"), target}, launch);
+    QByteArray piped(1 << 16, '\0');
+    const ssize_t n = ::read(reader, piped.data(), size_t(piped.size()));
+    ::close(reader);
+    piped.resize(int(qMax<ssize_t>(n, 0)));
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    if (target == pipe)
+        QCOMPARE(piped, expected);
+    QCOMPARE(r.out.toUtf8(), target == QLatin1String("/dev/stdout") ? expected : QByteArray());
+}
+
+// Output that cannot be written fails the command, whatever it is.
+void tst_folivanesettings::outputThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("show") << QStringList{"show"};
+    QTest::newRow("json show") << QStringList{"--json", "show"};
+    QTest::newRow("get") << QStringList{"get", "general/grid/dx"};
+    QTest::newRow("json get") << QStringList{"--json", "get", "general/grid/dx"};
+    QTest::newRow("describe") << QStringList{"describe", "general/grid/dx"};
+    QTest::newRow("dictionaries") << QStringList{"dictionaries"};
+    QTest::newRow("versions") << QStringList{"versions"};
+    QTest::newRow("launch") << QStringList{"launch"};
+    QTest::newRow("where") << QStringList{"where"};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("export") << QStringList{"export"};
+}
+
+void tst_folivanesettings::outputThatCannotBeWrittenFails()
+{
+    QFETCH(QStringList, args);
+    QProcess p;
+    p.setProgram(m_plainTool);
+    p.setArguments(QStringList{QStringLiteral("--store"), m_store} + args);
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start();
+    const Result r = finish(p);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("cannot write")) && r.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+             qPrintable(r.err));
+}
+
 void tst_folivanesettings::versionsAndMigrate_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -956,15 +1051,22 @@ void tst_folivanesettings::hostileFallbackIsScreened()
 
 void tst_folivanesettings::staleDisplay()
 {
-    Launch launch;
-    launch.environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    launch.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
-    launch.environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-4711"));
-    for (const QStringList& args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("--version")},
-                                    QStringList{QStringLiteral("get"), QStringLiteral("general/grid/dx")}}) {
-        const Result r = run(args, launch);
-        QVERIFY2(r.exitCode == 0, qPrintable(args.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
-        QVERIFY(!r.out.isEmpty());
+    // No platform chosen, and one chosen for the desktop (which the tool never
+    // needs): neither display is there.
+    for (const char* platform : {"", "xcb"}) {
+        Launch launch;
+        launch.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(platform));
+        if (!*platform)
+            launch.environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        launch.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+        launch.environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-4711"));
+        for (const QStringList& args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("--version")},
+                                        QStringList{QStringLiteral("get"), QStringLiteral("general/grid/dx")}}) {
+            const Result r = run(args, launch);
+            QVERIFY2(r.exitCode == 0, qPrintable(QLatin1String(platform) + QLatin1Char(' ')
+                                                 + args.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
+            QVERIFY(!r.out.isEmpty());
+        }
     }
 }
 

@@ -29,7 +29,10 @@
 #include <algorithm>
 #include <string>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +227,51 @@ QString saveFailure(const QString& storeFile)
             return QStringLiteral("%1 (is the disk full?)").arg(probe.errorString());
     }
     return QStringLiteral("the file could not be written");
+}
+
+// Whether an export replaces \a path through a temporary file: a regular file
+// or a new one (at the end of any symbolic links). Anything else (a pipe, a
+// device, a folder, /dev/stdout and other links through /proc) is written in
+// place: a rename over it would put a plain file where it was.
+bool replacedWhole(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) {
+        if (info.absoluteFilePath().startsWith(QLatin1String("/proc/")))
+            return false;
+        info.setFile(info.symLinkTarget());
+    }
+    if (info.absoluteFilePath().startsWith(QLatin1String("/proc/")))
+        return false;
+    struct stat st;
+    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// Writes \a data into the existing \a path as it is, checking every write and
+// the close.
+bool writeInPlace(const QString& path, const QByteArray& data, QString* error)
+{
+    const auto failed = [error] {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return failed();
+    for (qint64 done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed();
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    return ::close(fd) == 0 || failed();
 }
 
 // Reads at most SettingsCli::kMaxImportBytes from a regular file or a pipe.
@@ -641,6 +689,8 @@ int SettingsCli::runMonitor(const QStringList& args)
         }
         m_out.flush();
         last = now;
+        if (m_out.status() != QTextStream::Ok)
+            QCoreApplication::exit(Failure); // nobody reads any more
     };
     for (auto signal : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
                         &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
@@ -659,13 +709,13 @@ int SettingsCli::runMonitor(const QStringList& args)
     struct sigaction oldTerm = {};
     ::sigaction(SIGINT, &action, &oldInt);
     ::sigaction(SIGTERM, &action, &oldTerm);
-    QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGTERM, &oldTerm, nullptr);
     m.setStoreWatched(false);
     ::close(g_stopPipe[0]);
     ::close(g_stopPipe[1]);
-    return Ok;
+    return code == Ok ? Ok : Failure;
 }
 
 int SettingsCli::runVersions()
@@ -1069,6 +1119,12 @@ int SettingsCli::runExport(const QStringList& args)
         m_out.flush();
         if (m_out.status() != QTextStream::Ok)
             return fail(Failure, QStringLiteral("cannot write the export to standard output"));
+        return Ok;
+    }
+    if (!replacedWhole(args.first())) {
+        QString error;
+        if (!writeInPlace(args.first(), json, &error))
+            return fail(Failure, QStringLiteral("cannot write '%1': %2").arg(args.first(), error));
         return Ok;
     }
     // Unbuffered, every write reports its own failure: Qt 5's QSaveFile loses
