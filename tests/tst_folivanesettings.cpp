@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void showEmptyStore();
     void showJson();
     void where();
+    void optionsNotHonouredAreRefused_data();
+    void optionsNotHonouredAreRefused();
     void setThenGet_data();
     void setThenGet();
     void setSeveralAtOnce();
@@ -201,6 +204,7 @@ void tst_folivanesettings::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_store = m_dir->filePath(QStringLiteral("store"));
+    QVERIFY(QDir().mkpath(m_store)); // --store names a folder that exists
     m_dictionaries = m_dir->filePath(QStringLiteral("i18n"));
     QVERIFY(QDir().mkpath(m_dictionaries));
 }
@@ -278,6 +282,38 @@ void tst_folivanesettings::where()
     const Result r = run({QStringLiteral("where")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.trimmed(), storeFile());
+    const Result json = run({QStringLiteral("--json"), QStringLiteral("where")});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object().value(QStringLiteral("file")).toString(), storeFile());
+}
+
+// An option a command cannot honour is refused, and nothing is written.
+void tst_folivanesettings::optionsNotHonouredAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("json set") << QStringList{"--json", "set", "general/grid/dx", "11"} << "set has no --json form";
+    QTest::newRow("json reset") << QStringList{"--json", "reset"} << "reset has no --json form";
+    QTest::newRow("json import") << QStringList{"--json", "import", "-"} << "import has no --json form";
+    QTest::newRow("json migrate") << QStringList{"--json", "migrate"} << "migrate has no --json form";
+    QTest::newRow("store folder missing") << QStringList{"--store", "%M/typo/store", "set", "general/grid/dx", "11"}
+                                          << "--store: there is no folder '%M/typo/store'";
+    QTest::newRow("store is a file") << QStringList{"--store=%M/plain", "show"} << "--store: there is no folder '%M/plain'";
+}
+
+void tst_folivanesettings::optionsNotHonouredAreRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    args.replaceInStrings(QStringLiteral("%M"), m_dir->path());
+    message.replace(QStringLiteral("%M"), m_dir->path());
+    RvStore::writeFile(m_dir->filePath(QStringLiteral("plain")), "x");
+    const Result r = run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFileInfo::exists(storeFile()));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("typo"))));
 }
 
 void tst_folivanesettings::setThenGet_data()
@@ -472,6 +508,7 @@ void tst_folivanesettings::exportThenImport()
     QCOMPARE(toStdout.out.toUtf8(), f.readAll());
 
     const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
     const Result imported = run({QStringLiteral("import"), file}, other);
     QCOMPARE(imported.exitCode, 0);
     QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err));
@@ -562,6 +599,17 @@ void tst_folivanesettings::spell()
     QVERIFY(r.out.contains(QStringLiteral("apple")));
     QCOMPARE(run({QStringLiteral("spell"), QStringLiteral("english"), QStringLiteral("river")}, QString(), true).out,
              QStringLiteral("river: correct\n"));
+    // Misspelt words are the answer, not an error: exit code 0 in either form.
+    const Result json = run({QStringLiteral("--json"), QStringLiteral("spell"), QStringLiteral("en_US"),
+                             QStringLiteral("cities"), QStringLiteral("appel")},
+                            QString(), true);
+    QCOMPARE(json.exitCode, 0);
+    const QJsonArray words = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(words.size(), 2);
+    QCOMPARE(words.at(0).toObject().value(QStringLiteral("word")).toString(), QStringLiteral("cities"));
+    QCOMPARE(words.at(0).toObject().value(QStringLiteral("correct")).toBool(), true);
+    QCOMPARE(words.at(1).toObject().value(QStringLiteral("correct")).toBool(), false);
+    QVERIFY(words.at(1).toObject().value(QStringLiteral("suggestions")).toArray().contains(QStringLiteral("apple")));
     const Result missing = run({QStringLiteral("spell"), QStringLiteral("de_DE"), QStringLiteral("Haus")});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.contains(QStringLiteral("expected ") + m_dictionaries + QStringLiteral("/dict_de_DE.aff")),
@@ -643,10 +691,17 @@ void tst_folivanesettings::brokenDictionaryNeverBlocks()
     QFETCH(QString, file);
     putDictionary(QStringLiteral("en_US"));
     const QString path = m_dictionaries + QLatin1Char('/') + file;
+    Launch launch;
+    launch.environment.insert(QStringLiteral("FOLIVANE_SETTINGS_DICTIONARIES"), m_dictionaries);
     if (kind == QLatin1String("unreadable")) {
+        // Root reads files whatever their mode: the tool runs as another user.
+        requireNobody();
+        launch.as = As::Nobody;
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadOther | QFile::ExeOther));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-        if (QFileInfo(path).isReadable())
-            QSKIP("this user reads files whatever their mode (root?), so none is unreadable");
+        if (::geteuid() != 0 && QFileInfo(path).isReadable())
+            QSKIP("this user reads files whatever their mode, so none is unreadable");
     } else {
         QVERIFY(QFile::remove(path));
 #ifdef Q_OS_UNIX
@@ -660,10 +715,10 @@ void tst_folivanesettings::brokenDictionaryNeverBlocks()
     }
     QElapsedTimer timer;
     timer.start();
-    const Result spell = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("apple")});
+    const Result spell = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("apple")}, launch);
     QCOMPARE(spell.exitCode, 1);
     QVERIFY2(spell.err.contains(QStringLiteral("cannot use")), qPrintable(spell.err));
-    const Result list = run({QStringLiteral("--json"), QStringLiteral("dictionaries")});
+    const Result list = run({QStringLiteral("--json"), QStringLiteral("dictionaries")}, launch);
     QCOMPARE(list.exitCode, 0);
     const QJsonObject en = QJsonDocument::fromJson(list.out.toUtf8()).array().at(0).toObject();
     QCOMPARE(en.value(QStringLiteral("state")).toString(), QStringLiteral("unusable"));
@@ -711,7 +766,13 @@ enum class Breakage {
     FullDisk,         // writing more than 1 KiB fails
     FolderAsStore,    // a folder stands where the store file belongs
     HostileReadOnly,  // a value the decoder cannot survive, in a read-only folder
-    Unreadable        // the store file has mode 000
+    Unreadable,       // the store file has mode 000
+    LiveLock,         // the lock is held by a process that runs (this test)
+    PipeAsLock,       // a named pipe stands where the lock belongs
+    FolderAsLock,     // a folder stands where the lock belongs
+    DanglingLock,     // the lock is a symbolic link to nothing
+    LinkLoop,         // the store is a symbolic link to itself
+    RootOwned         // the store belongs to root, mode 0644 (the tool runs as another user)
 };
 
 const QByteArray kHostileValue = "settings\\general\\x=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n";
@@ -738,22 +799,44 @@ void tst_folivanesettings::storeFailures_data()
     QTest::addColumn<QString>("message");
     const QStringList set{"set", "general/grid/dx", "11"};
     const int folder = int(Breakage::ReadOnlyFolder);
-    QTest::newRow("set, read-only folder") << folder << set << 1 << "its folder '%D' is read-only";
-    QTest::newRow("reset, read-only folder") << folder << QStringList{"reset"} << 1 << "its folder '%D' is read-only";
-    QTest::newRow("import, read-only folder") << folder << QStringList{"import", "%E"} << 1 << "its folder '%D' is read-only";
-    QTest::newRow("set, read-only file") << int(Breakage::ReadOnlyFile) << set << 1 << "the file is read-only";
+    // The library names the step, the file and the system's reason (%F: the
+    // store file, %D: its folder, %P: this test's process).
+    const QString denied = QString::fromLocal8Bit(strerror(EACCES));
+    const QString noLock = "could not save the store '%F': creating the lock '%F.lock': " + denied;
+    QTest::newRow("set, read-only folder") << folder << set << 1 << noLock;
+    QTest::newRow("reset, read-only folder") << folder << QStringList{"reset"} << 1 << noLock;
+    QTest::newRow("import, read-only folder") << folder << QStringList{"import", "%E"} << 1 << noLock;
+    QTest::newRow("set, read-only file") << int(Breakage::ReadOnlyFile) << set << 1
+        << (::geteuid() == 0 ? "writing '%F': it belongs to root (mode 0444), not to this user"
+                             : "writing '%F': it is read-only (mode 0444)");
+    QTest::newRow("set, store of root") << int(Breakage::RootOwned) << set << 1
+        << "writing '%F': it belongs to root (mode 0644), not to this user";
     QTest::newRow("set, new store in read-only folder") << int(Breakage::ReadOnlyParent) << set << 1
-        << "cannot be created in the read-only folder";
-    QTest::newRow("set, disk full") << int(Breakage::FullDisk) << set << 1 << "is the disk full?";
-    QTest::newRow("set, folder as store") << int(Breakage::FolderAsStore) << set << 1 << "it is not a file";
-    QTest::newRow("set, damaged beyond mending") << int(Breakage::HostileReadOnly) << set << 1 << "could not be mended";
-    QTest::newRow("show, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"show", "general"} << 1 << "could not be mended";
-    QTest::newRow("json get, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"--json", "get", "general/grid/dx"} << 1 << "could not be mended";
+        << "creating the folder '%D': " + denied;
+    QTest::newRow("set, disk full") << int(Breakage::FullDisk) << set << 1
+        << "writing '%F.save-" + QString::fromLocal8Bit(strerror(EFBIG)).prepend("*");
+    QTest::newRow("set, folder as store") << int(Breakage::FolderAsStore) << set << 1
+        << "cannot read the store '%F': reading '%F': it is a folder, not a file";
+    const QString unmendable = "could not be mended (creating the lock '%F.lock': " + denied + ")";
+    QTest::newRow("set, damaged beyond mending") << int(Breakage::HostileReadOnly) << set << 1 << unmendable;
+    QTest::newRow("show, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"show", "general"} << 1 << unmendable;
+    QTest::newRow("json get, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"--json", "get", "general/grid/dx"} << 1 << unmendable;
     const int unreadable = int(Breakage::Unreadable);
-    QTest::newRow("get, unreadable") << unreadable << QStringList{"get", "general/grid/dx"} << 1 << "cannot read the store";
-    QTest::newRow("show, unreadable") << unreadable << QStringList{"show"} << 1 << "cannot read the store";
-    QTest::newRow("export, unreadable") << unreadable << QStringList{"export"} << 1 << "cannot read the store";
-    QTest::newRow("set, unreadable") << unreadable << set << 1 << "cannot read the store";
+    const QString cannotOpen = "cannot read the store '%F': opening '%F': " + denied;
+    QTest::newRow("get, unreadable") << unreadable << QStringList{"get", "general/grid/dx"} << 1 << cannotOpen;
+    QTest::newRow("show, unreadable") << unreadable << QStringList{"show"} << 1 << cannotOpen;
+    QTest::newRow("export, unreadable") << unreadable << QStringList{"export"} << 1 << cannotOpen;
+    QTest::newRow("set, unreadable") << unreadable << set << 1 << cannotOpen;
+    QTest::newRow("set, store links to itself") << int(Breakage::LinkLoop) << set << 1
+        << "cannot read the store '%F': opening '%F': " + QString::fromLocal8Bit(strerror(ELOOP));
+    QTest::newRow("set, lock held by a live writer") << int(Breakage::LiveLock) << set << 1
+        << "waiting for the lock '%F.lock': held by process %P (tst_folivanesettings)";
+    QTest::newRow("set, pipe as lock") << int(Breakage::PipeAsLock) << set << 1
+        << "taking the lock '%F.lock': it is a named pipe, not a lock file";
+    QTest::newRow("set, folder as lock") << int(Breakage::FolderAsLock) << set << 1
+        << "taking the lock '%F.lock': it is a folder, not a lock file";
+    QTest::newRow("set, lock links to nothing") << int(Breakage::DanglingLock) << set << 1
+        << "taking the lock '%F.lock': it is a link to nothing, not a lock file";
 }
 
 void tst_folivanesettings::storeFailures()
@@ -763,6 +846,8 @@ void tst_folivanesettings::storeFailures()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     const auto how = Breakage(breakage);
+    if (how == Breakage::RootOwned && ::geteuid() != 0)
+        QSKIP("Only root can give the store to root");
     Launch launch;
     launch.as = how == Breakage::FullDisk ? As::SmallFiles : As::Nobody;
     if (launch.as == As::Nobody)
@@ -771,7 +856,12 @@ void tst_folivanesettings::storeFailures()
     const QString folder = QFileInfo(storeFile()).absolutePath();
     const QString exported = m_dir->filePath(QStringLiteral("export.json"));
     args.replaceInStrings(QStringLiteral("%E"), exported);
-    message.replace(QStringLiteral("%D"), folder);
+    message.replace(QStringLiteral("%D"), folder)
+        .replace(QStringLiteral("%F"), storeFile())
+        .replace(QStringLiteral("%P"), QString::number(QCoreApplication::applicationPid()));
+    // "A*B": A, and B after it.
+    const QString messageEnd = message.section(QLatin1Char('*'), 1);
+    message = message.section(QLatin1Char('*'), 0, 0);
 
     if (how == Breakage::ReadOnlyParent) {
         QVERIFY(QDir().mkpath(m_store));
@@ -798,6 +888,26 @@ void tst_folivanesettings::storeFailures()
             setMode(storeFile(), kReadOnly);
         if (how == Breakage::Unreadable)
             setMode(storeFile(), {});
+        if (how == Breakage::RootOwned)
+            setMode(storeFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QByteArray lock = QFile::encodeName(storeFile() + QStringLiteral(".lock"));
+        if (how == Breakage::LiveLock) {
+            // As QLockFile writes it: process, program, host.
+            RvStore::writeFile(storeFile() + QStringLiteral(".lock"),
+                               QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                   + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+                                   + QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        if (how == Breakage::PipeAsLock)
+            QCOMPARE(::mkfifo(lock.constData(), 0666), 0);
+        if (how == Breakage::FolderAsLock)
+            QCOMPARE(::mkdir(lock.constData(), 0777), 0);
+        if (how == Breakage::DanglingLock)
+            QCOMPARE(::symlink(QFile::encodeName(m_dir->filePath(QStringLiteral("nothing"))).constData(), lock.constData()), 0);
+        if (how == Breakage::LinkLoop) {
+            QVERIFY(QFile::remove(storeFile()));
+            QCOMPARE(::symlink(QFile::encodeName(storeFile()).constData(), QFile::encodeName(storeFile()).constData()), 0);
+        }
     }
     const QByteArray before = storeBytes();
 
@@ -810,6 +920,7 @@ void tst_folivanesettings::storeFailures()
     QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
     QVERIFY2(r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(r.err.indexOf(messageEnd, r.err.indexOf(message)) >= 0, qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("'%1'").arg(storeFile())), qPrintable(r.err));
     QCOMPARE(storeBytes(), before);
 }
@@ -935,12 +1046,13 @@ void tst_folivanesettings::versionsAndMigrate_data()
                                        << "2\n3\n4  (current)\n" << 12;
     QTest::newRow("over existing settings") << v3 + v4 << QStringList{"migrate"} << 0
                                             << "3\n4  (current)\n" << 13;
-    QTest::newRow("nothing older") << v4 << QStringList{"migrate"} << 1 << "4  (current)\n" << 14;
-    QTest::newRow("empty store") << QByteArray() << QStringList{"migrate"} << 1
+    // Nothing to carry over has a code of its own, not that of a failure.
+    QTest::newRow("nothing older") << v4 << QStringList{"migrate"} << 4 << "4  (current)\n" << 14;
+    QTest::newRow("empty store") << QByteArray() << QStringList{"migrate"} << 4
                                  << "4  (current, nothing stored yet)\n" << 40;
-    QTest::newRow("absent version") << v3 << QStringList{"migrate", "2"} << 1
+    QTest::newRow("absent version") << v3 << QStringList{"migrate", "2"} << 4
                                     << "3\n4  (current, nothing stored yet)\n" << 40;
-    QTest::newRow("the current version") << v3 + v4 << QStringList{"migrate", "4"} << 1
+    QTest::newRow("the current version") << v3 + v4 << QStringList{"migrate", "4"} << 4
                                          << "3\n4  (current)\n" << 14;
     QTest::newRow("no number") << v3 << QStringList{"migrate", "three"} << 2
                                << "3\n4  (current, nothing stored yet)\n" << 40;
@@ -1023,9 +1135,8 @@ void tst_folivanesettings::monitorPrintsChanges()
 
 void tst_folivanesettings::monitorCannotWatch()
 {
-    // A store folder below a plain file can be neither made nor watched.
-    RvStore::writeFile(m_dir->filePath(QStringLiteral("plain")), "x");
-    m_store = m_dir->filePath(QStringLiteral("plain/store"));
+    // A store folder where a plain file is can be neither made nor watched.
+    RvStore::writeFile(m_store + QStringLiteral("/Corvanta"), "x");
     const Result r = run({QStringLiteral("monitor")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("cannot watch the store")), qPrintable(r.err));
@@ -1174,6 +1285,7 @@ void tst_folivanesettings::exportImportStandardStreams()
     QCOMPARE(exported.out, run({QStringLiteral("export")}).out);
 
     const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
     Launch launch;
     launch.input = exported.out.toUtf8();
     const QString kept = m_store;

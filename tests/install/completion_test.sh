@@ -41,6 +41,7 @@ complete_line()
 }
 
 store=$work/store
+mkdir -p "$store"
 "$tool" --store "$store" set general/grid/dx 20 >/dev/null || { echo "the tool cannot write $store"; exit 1; }
 before=$(cksum "$store"/Corvanta/*)
 

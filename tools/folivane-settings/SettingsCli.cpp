@@ -24,7 +24,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSocketNotifier>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <string>
@@ -109,7 +108,9 @@ const Command kCommands[] = {
      "is loaded and the files it is loaded from. With --json: an array of objects.\n"},
     {"spell", "spell LANGUAGE WORD...", "check words (LANGUAGE: 0-8, a locale such as de_DE, or a name)",
      "Checks each WORD with the dictionary of LANGUAGE and prints whether it is\n"
-     "correct, with suggestions for a misspelt one.\n"},
+     "correct, with suggestions for a misspelt one. The exit code is 0 whether the\n"
+     "words are spelt right or not; it tells only whether they could be checked.\n"
+     "With --json: an array of objects with word, correct and suggestions.\n"},
     {"launch", "launch", "a port and the arguments for starting the simulation program",
      "Draws a port from the configured range and prints it with the simulation\n"
      "program, the host address and the arguments to start it with. With --json:\n"
@@ -128,9 +129,10 @@ const Command kCommands[] = {
      "Reads the settings of major version MAJOR (by default the newest older than\n"
      "the current one) as this version reads its own, and replaces every setting\n"
      "of the current version with them in one save. MAJOR's own settings stay as\n"
-     "they are. Exit code 1 when there is nothing to carry over.\n"},
+     "they are. Exit code 4 when there is nothing to carry over.\n"},
     {"where", "where", "the file of the store",
-     "Prints the file of the store (with --store, the one below DIR).\n"},
+     "Prints the file of the store (with --store, the one below DIR). With --json:\n"
+     "an object with file.\n"},
 };
 
 const Command* findCommand(const QString& name)
@@ -156,8 +158,10 @@ const char* const kExitCodes =
     "  1  the store could not be read or saved (the message names the file and the\n"
     "     reason), or a file or dictionary could not be used\n"
     "  2  usage error: unknown command, option, group or key, or a missing argument\n"
-    "  3  a value that does not parse or that the group refuses, or an import file\n"
-    "     that is not an export of this program's settings\n"
+    "  3  a value that does not parse, that the group refuses or that the store\n"
+    "     cannot keep, or an import file that is not an export of this program's\n"
+    "     settings\n"
+    "  4  migrate found nothing to carry over\n"
     "On any error the store is left as it was.\n";
 
 // The edit distance of two short texts, for "did you mean".
@@ -179,54 +183,12 @@ int distance(const QString& a, const QString& b)
     return row[size_t(b.size())];
 }
 
-bool canWrite(const QString& path)
-{
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-bool canRead(const QString& path)
-{
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
-}
-
 // The copies of a damaged store that the library kept beside it.
 QStringList keptCopies(const QString& storeFile)
 {
     const QFileInfo info(storeFile);
     return info.dir().entryList({info.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files,
                                 QDir::Name);
-}
-
-// Why the store could not be saved, as far as the file system tells.
-QString saveFailure(const QString& storeFile)
-{
-    const QFileInfo info(storeFile);
-    if (info.isDir())
-        return QStringLiteral("it is a folder, not a file");
-    QDir folder = info.dir();
-    if (!folder.exists()) {
-        while (!folder.exists() && !folder.isRoot())
-            folder.setPath(QFileInfo(folder.absolutePath()).path());
-        return canWrite(folder.absolutePath())
-                   ? QStringLiteral("its folder could not be created")
-                   : QStringLiteral("its folder cannot be created in the read-only folder '%1'")
-                         .arg(QDir::toNativeSeparators(folder.absolutePath()));
-    }
-    if (!canWrite(folder.absolutePath()))
-        return QStringLiteral("its folder '%1' is read-only")
-            .arg(QDir::toNativeSeparators(folder.absolutePath()));
-    if (info.exists() && !canWrite(storeFile))
-        return QStringLiteral("the file is read-only");
-    // Try to write as much as the save needed beside it; the error is the save's.
-    QTemporaryFile probe(folder.filePath(QStringLiteral(".folivane-settings-XXXXXX")));
-    if (!probe.open())
-        return probe.errorString();
-    const QByteArray block(64 * 1024, '\n');
-    for (qint64 left = info.size() + block.size(); left > 0; left -= block.size()) {
-        if (probe.write(block) != block.size() || !probe.flush())
-            return QStringLiteral("%1 (is the disk full?)").arg(probe.errorString());
-    }
-    return QStringLiteral("the file could not be written");
 }
 
 // Whether an export replaces \a path through a temporary file: a regular file
@@ -376,10 +338,13 @@ QString SettingsCli::helpText()
     text += QStringLiteral(
         "\n"
         "Options:\n"
-        "  --store DIR             use the store below DIR instead of the user's own\n"
+        "  --store DIR             use the store below the folder DIR, which must exist,\n"
+        "                          instead of the user's own\n"
         "                          (DIR/Corvanta/Corvanta-Folivane.conf)\n"
         "  --json                  machine-readable output for show, get, describe,\n"
-        "                          dictionaries, launch, versions and monitor\n"
+        "                          dictionaries, spell, launch, versions, monitor and\n"
+        "                          where (export writes JSON anyway); set, reset,\n"
+        "                          import and migrate refuse it\n"
         "  --help                  this text; after a command, that command's help\n"
         "  --version               the program's version\n"
         "\n"
@@ -443,19 +408,8 @@ int SettingsCli::openStore()
     switch (m.getLastReadStatus()) {
     case QSettings::NoError:
         return Ok;
-    case QSettings::AccessError: {
-        // The library reads neither what is not a regular file nor a store too
-        // large to read whole.
-        const QFileInfo info(file);
-        QString reason;
-        if (info.exists() && !info.isFile())
-            reason = QStringLiteral("it is not a file");
-        else if (info.size() > qint64(512) * 1024 * 1024)
-            reason = QStringLiteral("it is larger than 512 MiB");
-        else
-            reason = canRead(file) ? QStringLiteral("access denied") : QStringLiteral("permission denied");
-        return fail(Failure, QStringLiteral("cannot read the store '%1': %2").arg(shown, reason));
-    }
+    case QSettings::AccessError:
+        return fail(Failure, QStringLiteral("cannot read the store '%1': %2").arg(shown, m.getLastReadError()));
     case QSettings::FormatError:
         break;
     }
@@ -470,11 +424,9 @@ int SettingsCli::openStore()
         m_err.flush();
         return Ok;
     }
-    if (QFileInfo(file).exists() && !QFileInfo(file).isFile())
-        return fail(Failure, QStringLiteral("cannot read the store '%1': it is not a file").arg(shown));
     return fail(Failure, QStringLiteral("cannot read the store '%1': it is damaged and could not "
-                                        "be mended (a copy could not be kept beside it)")
-                             .arg(shown));
+                                        "be mended (%2)")
+                             .arg(shown, m.getLastReadError()));
 }
 
 int SettingsCli::checkSaved()
@@ -483,9 +435,9 @@ int SettingsCli::checkSaved()
         return Ok;
     // The next write would fail alike; leave the store as it is.
     m_changed = false;
-    const QString file = KsSettingsManager::getStoreFileName();
     return fail(Failure, QStringLiteral("could not save the store '%1': %2; nothing was changed")
-                             .arg(QDir::toNativeSeparators(file), saveFailure(file)));
+                             .arg(QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()),
+                                  manager().getLastWriteError()));
 }
 
 SettingsGroupAccess* SettingsCli::group(const QString& name) const
@@ -568,6 +520,9 @@ int SettingsCli::run(const QStringList& arguments)
             if (dir.isEmpty())
                 return usage(QStringLiteral("--store needs a folder"));
             const QString path = QDir(dir).absolutePath();
+            // A mistyped folder would be created by the first save.
+            if (!QFileInfo(path).isDir())
+                return usage(QStringLiteral("--store: there is no folder '%1'").arg(QDir::toNativeSeparators(path)));
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -603,6 +558,10 @@ int SettingsCli::run(const QStringList& arguments)
         return usage(QStringLiteral("no command given"));
 
     const QString command = args.takeFirst();
+    // These print nothing but errors (migrate a sentence): there is no JSON of it.
+    if (m_json && QStringList{QStringLiteral("set"), QStringLiteral("reset"), QStringLiteral("import"),
+                              QStringLiteral("migrate")}.contains(command))
+        return usage(QStringLiteral("%1 has no --json form").arg(command));
     if (command == QLatin1String("where"))
         return args.isEmpty() ? runWhere() : usage(QStringLiteral("where takes no arguments"));
     if (command == QLatin1String("show"))
@@ -770,14 +729,14 @@ int SettingsCli::runMigrate(const QStringList& args)
                 major = v;
         }
         if (major < 0)
-            return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of a "
+            return fail(NothingToCarryOver, QStringLiteral("nothing to carry over: the store holds no settings of a "
                                                 "version older than %1")
                                      .arg(current));
     }
     if (major == current)
-        return fail(Failure, QStringLiteral("version %1 is the current one: nothing to carry over").arg(major));
+        return fail(NothingToCarryOver, QStringLiteral("version %1 is the current one: nothing to carry over").arg(major));
     if (!versions.contains(major))
-        return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
+        return fail(NothingToCarryOver, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
                                  .arg(major));
     if (!m.migrateFrom(major))
         return fail(Failure, QStringLiteral("the settings of version %1 could not be read").arg(major));
@@ -789,7 +748,11 @@ int SettingsCli::runMigrate(const QStringList& args)
 
 int SettingsCli::runWhere()
 {
-    m_out << QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()) << '\n';
+    const QString file = QDir::toNativeSeparators(KsSettingsManager::getStoreFileName());
+    if (m_json)
+        m_out << QJsonDocument(QJsonObject{{QStringLiteral("file"), file}}).toJson(QJsonDocument::Indented);
+    else
+        m_out << file << '\n';
     return Ok;
 }
 
@@ -1259,20 +1222,31 @@ int SettingsCli::runSpell(const QStringList& args)
                                           : QStringLiteral("expected"),
                                       files.value(0), files.value(1)));
     }
+    QJsonArray list;
     for (const QString& word : args.mid(1)) {
         const std::string encoded = toDictionary(*checker, word);
-        if (checker->spell(encoded)) {
-            m_out << word << ": correct\n";
-            continue;
-        }
+        const bool correct = checker->spell(encoded);
         QStringList suggestions;
-        for (const std::string& s : checker->suggest(encoded))
-            suggestions.append(fromDictionary(*checker, s));
-        m_out << word << ": misspelt"
-              << (suggestions.isEmpty() ? QString()
-                                        : QStringLiteral("; suggestions: ") + suggestions.join(QStringLiteral(", ")))
-              << '\n';
+        if (!correct) {
+            for (const std::string& s : checker->suggest(encoded))
+                suggestions.append(fromDictionary(*checker, s));
+        }
+        if (m_json) {
+            list.append(QJsonObject{{QStringLiteral("word"), word},
+                                    {QStringLiteral("correct"), correct},
+                                    {QStringLiteral("suggestions"), QJsonArray::fromStringList(suggestions)}});
+        } else if (correct) {
+            m_out << word << ": correct\n";
+        } else {
+            m_out << word << ": misspelt"
+                  << (suggestions.isEmpty() ? QString()
+                                            : QStringLiteral("; suggestions: ") + suggestions.join(QStringLiteral(", ")))
+                  << '\n';
+        }
     }
+    if (m_json)
+        m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    // Misspelt words are an answer, not a failure.
     return Ok;
 }
 
