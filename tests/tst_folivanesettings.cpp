@@ -42,6 +42,8 @@ private Q_SLOTS:
     void setThenGet();
     void setSeveralAtOnce();
     void customUnitInOneCall();
+    void fontsAsTheStoreKeepsThem_data();
+    void fontsAsTheStoreKeepsThem();
     void errorsLeaveStoreUnchanged_data();
     void errorsLeaveStoreUnchanged();
     void reset();
@@ -410,6 +412,66 @@ void tst_folivanesettings::customUnitInOneCall()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(run({QStringLiteral("get"), QStringLiteral("i18n/unit/name")}).out, QStringLiteral("twip\n"));
     QCOMPARE(run({QStringLiteral("get"), QStringLiteral("i18n/unit/factor")}).out, QStringLiteral("0.05\n"));
+}
+
+// The store keeps a font in Qt 4.0's stream format on both builds: what it
+// would not keep as given is refused, naming it, and what it keeps reads back
+// the same (in Qt 5's form, which both builds read).
+void tst_folivanesettings::fontsAsTheStoreKeepsThem_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<QString>("lost"); // empty: kept
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("negative size") << "Sans,-3" << false << "its point size -3 would be " << "";
+    QTest::newRow("zero size") << "Sans,0" << false << "its point size 0 would be " << "";
+    QTest::newRow("zero size, imported") << "Sans,0" << true << "its point size 0 would be " << "";
+    QTest::newRow("style name") << "Sans,10,-1,5,50,0,0,0,0,0,Bold" << false << "its style name 'Bold' would be lost" << "";
+    QTest::newRow("point and pixel size") << "Sans,12,14,5,50,0,0,0,0,0" << false << "its point size 12 would be -1" << "";
+    QTest::newRow("size only") << "Sans,10" << false << "" << "Sans,10,-1,5,50,0,0,0,0,0";
+    QTest::newRow("pixel size") << "Sans,-1,14,5,50,0,0,0,0,0" << false << "" << "Sans,-1,14,5,50,0,0,0,0,0";
+    QTest::newRow("every field") << "Serif,10.5,-1,2,63,1,1,1,1,0" << true << "" << "Serif,10.5,-1,2,63,1,1,1,1,0";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QTest::newRow("Qt 6 weight") << "Sans,10,-1,5,700,0,0,0,0,0,0,0,0,0,0,1" << false << "" << "Sans,10,-1,5,75,0,0,0,0,0";
+    QTest::newRow("Qt 6 stretch") << "Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,150,1" << false << "its stretch 150 would be 0" << "";
+    QTest::newRow("Qt 6 letter spacing") << "Sans,10,-1,5,400,0,0,0,0,0,0,0,2,0,0,1" << false
+                                         << "its letter spacing 2 would be 0" << "";
+#else
+    QTest::newRow("weight beyond 99") << "Sans,10,-1,5,150,0,0,0,0,0" << false << "its weight 150 would be 99" << "";
+#endif
+}
+
+void tst_folivanesettings::fontsAsTheStoreKeepsThem()
+{
+    QFETCH(QString, font);
+    QFETCH(bool, import);
+    QFETCH(QString, lost);
+    QFETCH(QString, shown);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("21")}).exitCode, 0);
+    const QByteArray before = storeBytes();
+    Result r;
+    const QString file = m_dir->filePath(QStringLiteral("font.json"));
+    if (import) {
+        RvStore::writeFile(file, QJsonDocument(QJsonObject{{QStringLiteral("settings"),
+                                                            QJsonObject{{QStringLiteral("ui/default_font"), font}}}})
+                                     .toJson());
+        r = run({QStringLiteral("import"), file});
+    } else {
+        r = run({QStringLiteral("set"), QStringLiteral("ui/default_font"), font});
+    }
+    if (!lost.isEmpty()) {
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(QStringLiteral("ui/default_font: the store cannot keep the font '%1' as given: %2")
+                                    .arg(font, lost)),
+                 qPrintable(r.err));
+        QCOMPARE(storeBytes(), before);
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/default_font")}).out, shown + QLatin1Char('\n'));
+    // What get prints sets the same font again.
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("ui/default_font"), shown}).exitCode, 0);
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/default_font")}).out, shown + QLatin1Char('\n'));
 }
 
 void tst_folivanesettings::errorsLeaveStoreUnchanged_data()

@@ -355,6 +355,11 @@ QString SettingsCli::helpText()
         "Values: integers (40), numbers (2.5), true/false, sizes (800x850), colours\n"
         "(#c0c0c0), texts, lists as JSON arrays ([\"a\",\"b\"]), fonts in Qt's string\n"
         "form (Sans,10,-1,5,50,0,0,0,0,0), bytes as base64, single characters.\n"
+        "The store keeps a font without style name, stretch, spacing or\n"
+        "capitalisation, with a point size or a pixel size (not both) above 0: a\n"
+        "font it would not keep as given is refused (exit code 3), naming what\n"
+        "would be lost. Fonts are printed in Qt 5's form (weights 0-99) on both\n"
+        "builds, which both read.\n"
         "\n"
         "The store is written only by set, reset and import, and by any command that\n"
         "finds it damaged: the library then keeps the damaged file as\n"
@@ -929,9 +934,18 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             }
             const int type = values.value(e->key).userType();
             QVariant parsed;
-            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed))
+            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed)) {
+                // An import's input is JSON: the font is the text inside it.
+                const QString font = e->input.startsWith(QLatin1Char('"'))
+                                         ? QJsonDocument::fromJson('[' + e->input.toUtf8() + ']').array().at(0).toString()
+                                         : e->input;
+                const QString lost = type == QMetaType::QFont ? ValueCodec::fontLoss(font) : QString();
+                if (!lost.isEmpty())
+                    return fail(BadValue, m_source + QStringLiteral("%1: the store cannot keep the font '%2' as given: %3")
+                                              .arg(e->key, font, lost));
                 return fail(BadValue, m_source + QStringLiteral("%1: expected %2, got '%3'")
                                           .arg(e->key, ValueCodec::expectedForm(type), e->input));
+            }
             values.insert(e->key, parsed);
             wanted.insert(e->key, parsed);
         }
