@@ -488,6 +488,16 @@ QSettings::Status KsSettingsManager::getLastWriteStatus() const
     return m_store->lastWriteStatus();
 }
 
+QString KsSettingsManager::getLastReadError() const
+{
+    return m_store->lastReadError();
+}
+
+QString KsSettingsManager::getLastWriteError() const
+{
+    return m_store->lastWriteError();
+}
+
 // For tools that work on the whole store.
 
 void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI18nSettings& i18n,

@@ -148,6 +148,15 @@ public:
     /*! QSettings::status() of the last write: AccessError when the changes could
         not be saved and live in memory only (the next write tries again). */
     QSettings::Status getLastWriteStatus() const;
+    /*! Why the last read could not read the store, or could not mend a
+        damaged one: the step, the file and the system's reason ("opening
+        '.../Corvanta-Folivane.conf': Permission denied"), or who holds the
+        store's lock. Empty after a read that read the store (and mended it). */
+    QString getLastReadError() const;
+    /*! Why the last write failed, in the same form ("creating the lock
+        '...': Permission denied", "writing '...': No space left on device");
+        empty after a write that saved. */
+    QString getLastWriteError() const;
 
     /*! While on, a save of the store by anyone else (another instance, the
         command-line tool, a hand edit) is noticed through the event loop and

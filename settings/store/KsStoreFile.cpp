@@ -1,9 +1,11 @@
 #include "KsStoreFile_p.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -13,6 +15,18 @@ namespace {
 QByteArray encoded(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+thread_local QString t_lastFailure;
+
+// Records why \a step failed on \a path (errno's text unless \a reason is
+// given) and returns false; errno is left as the failure set it.
+bool failed(const char* step, const QString& path, const QString& reason = QString())
+{
+    const int error = errno;
+    t_lastFailure = KsStoreFile::failure(QLatin1String(step), path, reason);
+    errno = error;
+    return false;
 }
 
 int openRetrying(const char* path, int flags, int mode = 0)
@@ -54,15 +68,22 @@ KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text,
     // O_NONBLOCK: opening a pipe for reading would wait for a writer.
     const int fd = openRetrying(encoded(path).constData(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? Missing : Unreadable;
+        return errno == ENOENT || errno == ENOTDIR ? Missing : (failed("opening", path), Unreadable);
     struct stat st;
     ReadResult result = Read;
+    const auto tooLarge = [limit] {
+        return limit % (1 << 20) == 0 ? QStringLiteral("it is larger than %1 MiB").arg(limit >> 20)
+                                      : QStringLiteral("it is larger than %1 bytes").arg(limit);
+    };
     if (::fstat(fd, &st) != 0) {
         result = Unreadable;
+        failed("reading", path);
     } else if (!S_ISREG(st.st_mode)) {
         result = NotRegular;
+        failed("reading", path, QStringLiteral("it is %1, not a file").arg(kindOf(path)));
     } else if (st.st_size > limit) {
         result = TooLarge;
+        failed("reading", path, tooLarge());
     } else {
         QByteArray data;
         data.resize(int(st.st_size));
@@ -76,6 +97,7 @@ KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text,
                     if (n == 0)
                         break;
                     result = n < 0 ? Unreadable : TooLarge;
+                    failed("reading", path, n < 0 ? QString() : tooLarge());
                     break;
                 }
                 data.resize(int(qMin<qint64>(limit, qMax<qint64>(4096, qint64(data.size()) * 2))));
@@ -85,6 +107,7 @@ KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text,
                 continue;
             if (n < 0) {
                 result = Unreadable;
+                failed("reading", path);
                 break;
             }
             if (n == 0)
@@ -150,13 +173,18 @@ bool KsStoreFile::create(const QString& path, const QByteArray& data, int permis
     const QByteArray name = encoded(path);
     const int fd = openRetrying(name.constData(), O_WRONLY | O_CREAT | O_EXCL, permissions);
     if (fd < 0)
-        return false;
+        return failed("creating", path);
     struct stat st;
-    bool ok = writeAll(fd, data.constData(), data.size()) && (!durable || syncFd(fd))
-              && ::fstat(fd, &st) == 0 && st.st_size == data.size();
-    ok = (::close(fd) == 0) && ok;
-    if (!ok)
+    bool ok = (writeAll(fd, data.constData(), data.size()) || failed("writing", path))
+              && (!durable || syncFd(fd) || failed("syncing", path))
+              && ((::fstat(fd, &st) == 0 && st.st_size == data.size())
+                  || failed("writing", path, QStringLiteral("it was cut short")));
+    ok = (::close(fd) == 0 || failed("closing", path)) && ok;
+    if (!ok) {
+        const int error = errno;
         ::unlink(name.constData());
+        errno = error;
+    }
     return ok;
 }
 
@@ -164,16 +192,17 @@ bool KsStoreFile::sync(const QString& path)
 {
     const int fd = openRetrying(encoded(path).constData(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
-        return false;
-    const bool ok = syncFd(fd);
-    return (::close(fd) == 0) && ok;
+        return failed("opening", path);
+    const bool ok = syncFd(fd) || failed("syncing", path);
+    return (::close(fd) == 0 || failed("closing", path)) && ok;
 }
 
 bool KsStoreFile::replace(const QString& from, const QString& to)
 {
     // The new file's data is on the disk before it takes the name: after a
     // crash the store is the old file or the new one, never part of either.
-    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
+    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0
+           || failed("replacing", to);
 }
 
 void KsStoreFile::moveTimeForward(const QString& path, qint64 pastMs)
@@ -193,4 +222,42 @@ void KsStoreFile::moveTimeForward(const QString& path, qint64 pastMs)
 void KsStoreFile::remove(const QString& path)
 {
     ::unlink(encoded(path).constData());
+}
+
+QString KsStoreFile::lastFailure()
+{
+    return t_lastFailure;
+}
+
+void KsStoreFile::clearFailure()
+{
+    t_lastFailure.clear();
+}
+
+QString KsStoreFile::failure(const QString& step, const QString& path, const QString& reason)
+{
+    const int error = errno;
+    QString why = reason;
+    if (why.isEmpty())
+        why = error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the reason is unknown");
+    return QStringLiteral("%1 '%2': %3").arg(step, QDir::toNativeSeparators(path), why);
+}
+
+QString KsStoreFile::kindOf(const QString& path)
+{
+    const QByteArray name = encoded(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
+        return QStringLiteral("a link to nothing");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a file");
 }

@@ -56,6 +56,17 @@ public:
     static void moveTimeForward(const QString& path, qint64 pastMs);
     /*! Removes \a path if it exists. */
     static void remove(const QString& path);
+
+    /*! Why the last operation here that failed on this thread failed: the
+        step, the file and errno's text ("writing 'FILE': No space left on
+        device"); empty when none failed since clearFailure(). */
+    static QString lastFailure();
+    static void clearFailure();
+    /*! "STEP 'PATH': REASON", the reason errno's text unless given. */
+    static QString failure(const QString& step, const QString& path, const QString& reason = QString());
+    /*! What \a path is, for a message: "a folder", "a named pipe", "a link to
+        nothing"... */
+    static QString kindOf(const QString& path);
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "KsStoreLock_p.h"
 
+#include "KsStoreFile_p.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,12 @@ bool isImpossibleLock(const QString& name)
     }
     return !S_ISREG(st.st_mode);
 }
+
+QString impossibleLock(const QString& name)
+{
+    return KsStoreFile::failure(QStringLiteral("taking the lock"), name,
+                                QStringLiteral("it is %1, not a lock file").arg(KsStoreFile::kindOf(name)));
+}
 } // namespace
 
 KsStoreLock::KsStoreLock(const QString& storeFile)
@@ -47,8 +55,11 @@ bool KsStoreLock::acquire(int timeoutMs)
 {
     if (m_locked)
         return true;
-    if (isImpossibleLock(m_name))
+    m_error.clear();
+    if (isImpossibleLock(m_name)) {
+        m_error = impossibleLock(m_name);
         return false;
+    }
     clearStale(m_name.chopped(5));
     m_lock = std::make_unique<QLockFile>(m_name);
     QElapsedTimer waited;
@@ -61,16 +72,35 @@ bool KsStoreLock::acquire(int timeoutMs)
         // A lock is stale by age only when nobody running owns it: QLockFile
         // would break a live writer's lock held longer than its stale time.
         m_lock->setStaleLockTime(ownerRuns(m_name) ? 0 : kStaleLockMs);
+        errno = 0; // QLockFile keeps the reason of a failed create in errno only
         if (m_lock->tryLock(0)) {
             m_locked = true;
             return true;
         }
         // Only a lock someone holds is worth waiting for: one that cannot be
         // written (a full disk, a read-only folder) will not become writable.
-        if (m_lock->error() != QLockFile::LockFailedError)
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            m_error = KsStoreFile::failure(QStringLiteral("creating the lock"), m_name);
             return false;
-        if (waited.elapsed() >= timeoutMs || isImpossibleLock(m_name))
+        }
+        if (isImpossibleLock(m_name)) {
+            m_error = impossibleLock(m_name);
             return false;
+        }
+        if (waited.elapsed() >= timeoutMs) {
+            qint64 pid = 0;
+            QString host;
+            QString holder;
+            m_error = KsStoreFile::failure(
+                QStringLiteral("waiting for the lock"), m_name,
+                m_lock->getLockInfo(&pid, &host, &holder)
+                    ? QStringLiteral("held by process %1 (%2) on %3 for more than %4 ms")
+                          .arg(pid)
+                          .arg(holder.isEmpty() ? QStringLiteral("?") : holder, host.isEmpty() ? QStringLiteral("?") : host)
+                          .arg(timeoutMs)
+                    : QStringLiteral("held by another writer for more than %1 ms").arg(timeoutMs));
+            return false;
+        }
         clearStale(m_name.chopped(5));
         QThread::usleep(quint64(QRandomGenerator::global()->bounded(pause * 500, pause * 1000 + 1)));
         pause = qMin(pause * 2, 20);

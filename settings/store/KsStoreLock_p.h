@@ -25,6 +25,9 @@ public:
     /*! Takes the lock, waiting at most \a timeoutMs. */
     bool acquire(int timeoutMs);
     bool isLocked() const { return m_locked; }
+    /*! Why the last acquire() failed: the lock file and what is wrong with
+        it, or who holds it. */
+    QString error() const { return m_error; }
     void release();
 
     /*! Removes a lock file left by a writer that is gone, so that the next
@@ -38,6 +41,7 @@ private:
     QString m_name;
     std::unique_ptr<QLockFile> m_lock;
     bool m_locked = false;
+    QString m_error;
 };
 
 #endif

@@ -105,6 +105,30 @@ bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
     return true;
 }
 
+// QSettings tells no reason when it cannot write a file: as much written
+// beside \a shadow as the save needed tells it (a full disk, a quota, a file
+// size limit).
+QString whyUnwritten(const QString& shadow, qint64 size)
+{
+    const QString probe = shadow + QStringLiteral("-probe");
+    const bool written = KsStoreFile::create(probe, QByteArray(int(size), '\n'), 0600, false);
+    const int error = errno;
+    KsStoreFile::remove(probe);
+    return KsStoreFile::failure(QStringLiteral("writing"), shadow,
+                                written ? QStringLiteral("what QSettings wrote came out incomplete")
+                                        : QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Why a store that exists cannot be written.
+QString notWritable(const QFileInfo& store)
+{
+    const QString mode = QString::number(KsStoreFile::permissions(store.filePath()), 8).rightJustified(4, QLatin1Char('0'));
+    if (store.ownerId() != uint(::geteuid()))
+        return QStringLiteral("it belongs to %1 (mode %2), not to this user")
+            .arg(store.owner().isEmpty() ? QString::number(store.ownerId()) : store.owner(), mode);
+    return QStringLiteral("it is read-only (mode %1)").arg(mode);
+}
+
 bool sameBits(double a, double b)
 {
     if (std::isnan(a) && std::isnan(b))
@@ -205,6 +229,7 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
     m_readStatus = other.m_readStatus;
+    m_readError = other.m_readError;
 }
 
 QList<int> KsStoreSession::storedVersions() const
@@ -268,6 +293,7 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     m_knownFile.clear();
     forgetUnless(file, root);
     m_readStatus = QSettings::NoError;
+    m_readError.clear();
     removeLeftovers(file);
 
     QByteArray text;
@@ -275,6 +301,7 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
         // Nothing of it can be read whole: the groups keep their defaults, and
         // no save writes into it until one can read it.
         m_readStatus = QSettings::AccessError;
+        m_readError = KsStoreFile::lastFailure();
         return;
     }
     const QString stamp = KsStoreFile::stamp(file);
@@ -283,6 +310,9 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
         if (damage == LeaveDamage || !mendUnderLock(file, &text)) {
             readPrivately(root, KsStoreMender::scan(text).mended, readGroups);
             m_readStatus = QSettings::FormatError;
+            if (damage == LeaveDamage)
+                m_readError = KsStoreFile::failure(QStringLiteral("reading"), file,
+                                                   QStringLiteral("it is damaged (the next save mends it)"));
             return;
         }
         scan = KsStoreMender::scan(text);
@@ -298,13 +328,17 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
 bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
 {
     KsStoreLock lock(file);
-    if (!lock.acquire(kReadLockMs))
+    if (!lock.acquire(kReadLockMs)) {
+        m_readError = lock.error();
         return false;
+    }
     // The text as it is now, under the lock QSettings writes under.
     QByteArray now;
     const KsStoreFile::ReadResult result = KsStoreFile::read(file, &now);
     if (result != KsStoreFile::Read) {
         *text = now;
+        if (result != KsStoreFile::Missing)
+            m_readError = KsStoreFile::lastFailure();
         return result == KsStoreFile::Missing;
     }
     const KsStoreMender::Scan scan = KsStoreMender::scan(now);
@@ -313,15 +347,20 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
         return true;
     }
     *text = now;
-    if (!scan.mendable)
+    if (!scan.mendable) {
+        m_readError = KsStoreFile::failure(QStringLiteral("mending"), file, QStringLiteral("no mended text of it reads clean"));
         return false;
-    if (KsStoreMender::keepCopy(file, now).isEmpty())
+    }
+    if (KsStoreMender::keepCopy(file, now).isEmpty()) {
+        m_readError = KsStoreFile::lastFailure();
         return false;
+    }
     const QString shadow = shadowName(file);
     const bool replaced = KsStoreFile::create(shadow, scan.mended, replacementMode(file))
                           && (KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file)), true)
                           && KsStoreFile::replace(shadow, file);
     if (!replaced) {
+        m_readError = KsStoreFile::lastFailure();
         removeShadow(shadow);
         return false;
     }
@@ -359,8 +398,10 @@ void KsStoreSession::readClean(const QString& root, bool rawText,
             m_stored.insert(key);
         }
     }
-    if (s->status() != QSettings::NoError)
+    if (s->status() != QSettings::NoError) {
         m_readStatus = s->status();
+        m_readError = KsStoreFile::failure(QStringLiteral("reading"), file, QStringLiteral("QSettings could not read it"));
+    }
 }
 
 void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
@@ -413,23 +454,35 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     const QString file = m_location.fileName();
     forgetUnless(file, root);
     resolveBaseline();
+    m_writeError.clear();
     // As QSettings does: the folder first, then the lock in it.
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder))
+        m_writeError = KsStoreFile::failure(QStringLiteral("creating the folder"), folder);
     KsStoreLock lock(file);
-    m_writeStatus = lock.acquire(kSaveLockMs) && saveLocked(file, root, values)
+    const bool locked = lock.acquire(kSaveLockMs);
+    if (!locked && m_writeError.isEmpty())
+        m_writeError = lock.error();
+    m_writeStatus = locked && saveLocked(file, root, values)
                         ? QSettings::NoError
                         : QSettings::AccessError;
+}
+
+bool KsStoreSession::writeFailed(const QString& why)
+{
+    m_writeError = why;
+    return false;
 }
 
 bool KsStoreSession::saveLocked(const QString& file, const QString& root,
                                 const QHash<QString, QVariant>& values)
 {
     const QFileInfo info(file);
-    if (info.exists() && !info.isWritable())
-        return false; // a store made read-only stays as it is
+    if (info.exists() && !info.isWritable()) // a store made read-only stays as it is
+        return writeFailed(KsStoreFile::failure(QStringLiteral("writing"), file, notWritable(info)));
     QByteArray text;
-    if (!KsStoreFile::readWhole(file, &text))
-        return false; // never replace what could not be read whole
+    if (!KsStoreFile::readWhole(file, &text)) // never replace what could not be read whole
+        return writeFailed(KsStoreFile::lastFailure());
     const QString stamp = KsStoreFile::stamp(file);
     // A file this session left and nobody touched since needs no check.
     const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
@@ -440,13 +493,16 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         rawText = scan.rawText;
         if (!scan.isClean()) {
             // Whatever of the store is dropped is kept aside first.
-            if (!scan.mendable || KsStoreMender::keepCopy(file, text).isEmpty())
-                return false;
+            if (!scan.mendable)
+                return writeFailed(KsStoreFile::failure(QStringLiteral("mending"), file,
+                                                        QStringLiteral("no mended text of it reads clean")));
+            if (KsStoreMender::keepCopy(file, text).isEmpty())
+                return writeFailed(KsStoreFile::lastFailure());
             text = scan.mended;
             mended = true;
         } else if (scan.invalidText && KsStoreMender::keepCopy(file, text).isEmpty()) {
             // Read as UTF-8, such bytes are written back as U+FFFD.
-            return false;
+            return writeFailed(KsStoreFile::lastFailure());
         }
     }
 
@@ -456,7 +512,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     const int mode = replacementMode(file);
     if (!KsStoreFile::create(shadow, text, mode, false)) {
         removeShadow(shadow);
-        return false;
+        return writeFailed(KsStoreFile::lastFailure());
     }
     QHash<QString, QVariant> written;
     QSet<QString> stored;
@@ -492,9 +548,10 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         s.sync();
         if (s.status() != QSettings::NoError) {
             removeShadow(shadow);
-            return false;
+            return writeFailed(whyUnwritten(shadow, text.size() + 64 * 1024));
         }
     }
+    KsStoreFile::clearFailure();
     // QSaveFile (Qt 5) reports success after a failed final flush: only what
     // is on the disk counts. Every key line must be there, whole.
     QByteArray saved;
@@ -526,7 +583,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     if (!complete) {
         removeShadow(shadow);
         KsStoreFile::remove(joined);
-        return false;
+        return writeFailed(KsStoreFile::lastFailure().isEmpty() ? whyUnwritten(shadow, text.size() + 64 * 1024)
+                                                                : KsStoreFile::lastFailure());
     }
     if (replacement != shadow)
         KsStoreFile::remove(shadow);

@@ -41,6 +41,7 @@ complete_line()
 }
 
 store=$work/store
+mkdir -p "$store"
 "$tool" --store "$store" set general/grid/dx 20 >/dev/null || { echo "the tool cannot write $store"; exit 1; }
 # A value holding a line break forges no key of its own.
 "$tool" --store "$store" set ui/last_file_dir $'/r\nfake/key = 1' >/dev/null || { echo "the tool cannot write $store"; exit 1; }

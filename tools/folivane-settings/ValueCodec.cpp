@@ -1,7 +1,9 @@
 #include "ValueCodec.h"
 
 #include <QColor>
+#include <QDataStream>
 #include <QFont>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -339,7 +341,7 @@ bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
     }
     case QMetaType::QFont: {
         QFont font;
-        if (!isFontText(text) || !font.fromString(text))
+        if (!isFontText(text) || !fontLoss(text).isEmpty() || !font.fromString(text))
             return false;
         *value = font;
         return true;
@@ -416,6 +418,56 @@ bool ValueCodec::fromJson(const QJsonValue& json, int type, QVariant* value)
     default:
         return json.isString() && fromText(json.toString(), type, value);
     }
+}
+
+QString ValueCodec::fontLoss(const QString& text)
+{
+    if (!isFontText(text))
+        return QString();
+    QFont font;
+    font.fromString(text);
+    // QSettings stores a font in the stream format of Qt 4.0 on both builds,
+    // which has no style name, stretch, spacing or capitalisation; and Qt
+    // itself drops a size it cannot use, or a point size beside a pixel size.
+    QByteArray stored;
+    {
+        QDataStream out(&stored, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_0);
+        out << font;
+    }
+    QFont kept;
+    {
+        QDataStream in(stored);
+        in.setVersion(QDataStream::Qt_4_0);
+        in >> kept;
+    }
+    static const char* const names[] = {
+        "family",           "point size",     "pixel size",   "style hint", "weight",
+        "style",            "underline",      "strike-out",   "fixed pitch", "raw mode",
+        "capitalisation",   "letter spacing type", "letter spacing", "word spacing", "stretch",
+        "style strategy"};
+    const QStringList given = text.split(QLatin1Char(','));
+    QStringList now = kept.toString().split(QLatin1Char(','));
+    const int fields = now.size(); // without a style name, as the store keeps none
+    // A style name follows the ten fields of Qt 5 or the sixteen of Qt 6.
+    const bool styled = given.size() == 11 || given.size() == 17;
+    const int plain = styled ? given.size() - 1 : given.size();
+    // The weight of Qt 5's form is on another scale than Qt 6's.
+    const bool sameScale = plain == fields;
+    QStringList lost;
+    for (int i = 0; i < plain && i < fields; ++i) {
+        if (i == 4 && !sameScale)
+            continue;
+        double a = 0;
+        double b = 0;
+        const bool same = i == 0 ? given.at(i) == now.at(i)
+                                 : parseDouble(given.at(i), &a) && parseDouble(now.at(i), &b) && a == b;
+        if (!same)
+            lost.append(QStringLiteral("its %1 %2 would be %3").arg(QLatin1String(names[i]), given.at(i), now.at(i)));
+    }
+    if (styled && given.last() != kept.styleName())
+        lost.append(QStringLiteral("its style name '%1' would be lost").arg(given.last()));
+    return lost.join(QStringLiteral(", "));
 }
 
 bool ValueCodec::same(const QVariant& a, const QVariant& b)

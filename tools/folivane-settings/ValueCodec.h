@@ -37,6 +37,11 @@ public:
     static QJsonValue toJson(const QVariant& value);
     static bool fromJson(const QJsonValue& json, int type, QVariant* value);
 
+    /*! What of the font \a text (Qt's string form) the store would not keep as
+        given, field by field ("its style name 'Bold' would be ''"), or empty
+        when it keeps all of it or \a text is no font. */
+    static QString fontLoss(const QString& text);
+
     /*! Whether two values of the same key are equal as stored. */
     static bool same(const QVariant& a, const QVariant& b);
 };

@@ -7,6 +7,7 @@
 #include <KsSettingsManager.h>
 
 #include <QDir>
+#include <QFileDevice>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -29,10 +30,10 @@ int main(int argc, char** argv)
 {
     g_defaultHandler = qInstallMessageHandler(messageHandler);
     // The tool never shows a window, so it needs no display: a stale DISPLAY
-    // or WAYLAND_DISPLAY (over ssh, in a container) would end it. The user's
-    // own choice of platform is kept.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // or WAYLAND_DISPLAY (over ssh, in a container), or a QT_QPA_PLATFORM
+    // meant for the desktop's programs, would end it. The tool starts no
+    // other program, so its own platform is always the offscreen one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     // Only "spell" and "dictionaries" need a checker, and each opens just the
     // ones it asks for; every other command opens no dictionary at all.
@@ -54,6 +55,16 @@ int main(int argc, char** argv)
         SettingsCli cli(out, err);
         rc = cli.run(app.arguments().mid(1));
     }
+    // Output that never arrived (a full disk, a closed descriptor or pipe) is
+    // an error, whatever the command did, as in git config.
     out.flush();
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const auto* file = qobject_cast<QFileDevice*>(out.device());
+        err << "folivane-settings: cannot write to standard output"
+            << (file && !file->errorString().isEmpty() ? QStringLiteral(": ") + file->errorString() : QString())
+            << '\n';
+        err.flush();
+        return rc == SettingsCli::Ok ? SettingsCli::Failure : rc;
+    }
     return rc;
 }
