@@ -19,11 +19,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -51,34 +49,57 @@ void removeShadow(const QString& shadow)
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
 }
 
-// The permissions of a file that replaces \a file: its own, or a new file's.
+// The permissions of a file that replaces \a file: its own, or a new store's,
+// which only its user may read (it lists the user's recent files and folders).
 int replacementMode(const QString& file)
 {
     const int permissions = KsStoreFile::permissions(file);
-    return permissions >= 0 ? permissions : 0666;
+    return permissions >= 0 ? permissions : 0600;
 }
 
-// Removes what a saving process killed mid-save left beside the store: its
-// shadow file, QSaveFile's temporary of it, QSettings' lock of it.
+// What a saver killed mid-save left beside the store \a file (or beside its
+// target, when it is a link): its shadow file, QSaveFile's temporary of it,
+// QSettings' lock of it ("<store>.save-<pid>-<n>..."). With \a remove, they are
+// removed, which only a holder of the store's lock may do: every saver holds
+// it for the whole save, in whatever PID namespace or machine it runs, so
+// none is then under way. Without, whether there are any.
+bool leftovers(const QString& file, bool remove)
+{
+    const QString target = KsStoreFile::target(file);
+    QStringList stores = {QFileInfo(file).absoluteFilePath()};
+    if (target != stores.first())
+        stores.append(target);
+    bool found = false;
+    for (const QString& store : stores) {
+        const QFileInfo info(store);
+        const QString prefix = info.fileName() + kShadowInfix;
+        const QString folder = info.absolutePath();
+        // No name filter: QDir turns one into a regular expression and compiles
+        // it, which cost more than the rest of a small store's read on Qt 6.
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.fileName();
+            if (!name.startsWith(prefix))
+                continue;
+            // A process number and a dash: not a file of the user's own.
+            int digits = prefix.size();
+            while (digits < name.size() && name.at(digits).isDigit())
+                ++digits;
+            if (digits == prefix.size() || digits == name.size() || name.at(digits) != QLatin1Char('-'))
+                continue;
+            found = true;
+            if (!remove)
+                return true;
+            KsStoreFile::remove(folder + QLatin1Char('/') + name);
+        }
+    }
+    return found;
+}
+
 void removeLeftovers(const QString& file)
 {
-    const QFileInfo store(file);
-    const QString prefix = store.fileName() + kShadowInfix;
-    const QDir folder = store.dir();
-    // No name filter: QDir turns one into a regular expression and compiles
-    // it, which cost more than the rest of a small store's read on Qt 6.
-    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (!name.startsWith(prefix))
-            continue;
-        const QString rest = name.mid(prefix.size());
-        bool ok = false;
-        const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&ok);
-        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            KsStoreFile::remove(folder.filePath(name));
-    }
+    leftovers(file, true);
 }
 
 // Whether every fallback file QSettings would read beside the store is safe to
@@ -268,7 +289,12 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     m_knownFile.clear();
     forgetUnless(file, root);
     m_readStatus = QSettings::NoError;
-    removeLeftovers(file);
+    if (leftovers(file, false)) {
+        // Only while no saver is under way, and without waiting for one.
+        KsStoreLock lock(file);
+        if (lock.acquire(0))
+            removeLeftovers(file);
+    }
 
     QByteArray text;
     if (!KsStoreFile::readWhole(file, &text)) {
@@ -297,6 +323,7 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
 
 bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
 {
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     KsStoreLock lock(file);
     if (!lock.acquire(kReadLockMs))
         return false;
@@ -413,12 +440,15 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     const QString file = m_location.fileName();
     forgetUnless(file, root);
     resolveBaseline();
+    // A file size limit fails the save as a full disk does.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     // As QSettings does: the folder first, then the lock in it.
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    KsStoreFile::makeFolder(QFileInfo(file).absolutePath());
     KsStoreLock lock(file);
-    m_writeStatus = lock.acquire(kSaveLockMs) && saveLocked(file, root, values)
-                        ? QSettings::NoError
-                        : QSettings::AccessError;
+    const bool locked = lock.acquire(kSaveLockMs);
+    if (locked)
+        removeLeftovers(file); // a leftover may have the name this save's file gets
+    m_writeStatus = locked && saveLocked(file, root, values) ? QSettings::NoError : QSettings::AccessError;
 }
 
 bool KsStoreSession::saveLocked(const QString& file, const QString& root,
