@@ -63,9 +63,9 @@ void removeFolder()
     QDir(RvTest::homeDir() + QStringLiteral("/elsewhere")).removeRecursively();
 }
 
-QByteArray lockText(qint64 pid)
+QByteArray lockText(qint64 pid, const QByteArray& program = "folivane-settings")
 {
-    return QByteArray::number(pid) + "\nfolivane-settings\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+    return QByteArray::number(pid) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
 // Holds \a file with the kernel's flock() from another process, as a live
@@ -172,28 +172,40 @@ void tst_storefiles::cleanup()
 
 void tst_storefiles::lockJudgedByKernel_data()
 {
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("owner");
     QTest::addColumn<bool>("held");
-    const qint64 gone = processThatIsGone();
-    // PID 1 runs here (it is init), and is what a sandboxed saver killed
-    // mid-save wrote; a gone PID may be a live saver's in another namespace.
-    QTest::newRow("PID 1, nobody holds it") << lockText(1) << false;
-    QTest::newRow("gone PID, nobody holds it") << lockText(gone) << false;
-    QTest::newRow("own PID, nobody holds it") << lockText(QCoreApplication::applicationPid()) << false;
-    QTest::newRow("PID 1, held") << lockText(1) << true;
-    QTest::newRow("gone PID, held") << lockText(gone) << true;
-    QTest::newRow("empty, held") << QByteArray() << true;
+    // PID 1 runs here (as init), and is what a sandboxed saver killed mid-save
+    // wrote; a running program's PID and name may be a dead saver's of another
+    // namespace; a gone PID may be a live saver's in another namespace.
+    QTest::newRow("PID 1, nobody holds it") << QStringLiteral("init") << false;
+    QTest::newRow("running program, nobody holds it") << QStringLiteral("running") << false;
+    QTest::newRow("gone PID, nobody holds it") << QStringLiteral("gone") << false;
+    QTest::newRow("PID 1, held") << QStringLiteral("init") << true;
+    QTest::newRow("gone PID, held") << QStringLiteral("gone") << true;
+    QTest::newRow("empty, held") << QString() << true;
 }
 
-// A lock nobody holds is cleared at once, whatever process number it names; a
-// lock somebody holds is waited for (5 s) and never broken, whatever it names.
+// A lock nobody holds is cleared at once, whatever process it names; a lock
+// somebody holds is waited for (5 s) and never broken, whatever it names.
 void tst_storefiles::lockJudgedByKernel()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(QString, owner);
     QFETCH(bool, held);
     RvStore::writeFile(RvTest::storeFile(), kOther + "[version_4]\nsettings\\general\\grid\\dx=7\n");
     KsSettingsManager& m = KsSettingsManager::i();
     const QByteArray before = RvStore::readAll(RvTest::storeFile());
+    QProcess running;
+    QByteArray content;
+    if (owner == QLatin1String("init")) {
+        // As QLockFile names a process: the file name of its program.
+        content = lockText(1, QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/1/exe"))).fileName().toUtf8());
+    } else if (owner == QLatin1String("running")) {
+        running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(running.waitForStarted());
+        content = lockText(running.processId(), "sleep");
+    } else if (owner == QLatin1String("gone")) {
+        content = lockText(processThatIsGone());
+    }
     RvStore::writeFile(lockFile(), content);
     QProcess holder;
     if (held) {
@@ -220,6 +232,7 @@ void tst_storefiles::lockJudgedByKernel()
         QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 19);
     }
     QVERIFY(!QFileInfo::exists(lockFile()));
+    stop(&running);
 }
 
 void tst_storefiles::saveKeepsMetadata_data()
@@ -227,6 +240,7 @@ void tst_storefiles::saveKeepsMetadata_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("symbolic link to the store") << QStringLiteral("link");
     QTest::newRow("link to a link to a missing store") << QStringLiteral("dangling");
+    QTest::newRow("link to another file system") << QStringLiteral("otherfs");
     QTest::newRow("mode 0664 under umask 022") << QStringLiteral("mode");
     QTest::newRow("another user's store saved by root") << QStringLiteral("owner");
     QTest::newRow("extended attribute") << QStringLiteral("xattr");
@@ -239,9 +253,21 @@ void tst_storefiles::saveKeepsMetadata()
 {
     QFETCH(QString, kind);
     const QString store = RvTest::storeFile();
-    const QString elsewhere = RvTest::homeDir() + QStringLiteral("/elsewhere");
+    QString elsewhere = RvTest::homeDir() + QStringLiteral("/elsewhere");
     QString target = store;
     RvStore::writeFile(store, kOther + "[version_4]\nsettings\\general\\grid\\dx=7\n");
+    std::unique_ptr<QTemporaryDir> memory;
+    if (kind == QLatin1String("otherfs")) {
+        // Memory-backed, where the system has it: a rename cannot reach it.
+        memory = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/rivurevo-test-XXXXXX"));
+        struct stat here;
+        struct stat there;
+        if (!memory->isValid() || ::stat(QFile::encodeName(storeFolder()).constData(), &here) != 0
+            || ::stat(QFile::encodeName(memory->path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            QSKIP("no second file system for the store's target");
+        elsewhere = memory->path();
+        kind = QStringLiteral("link");
+    }
     if (kind == QLatin1String("link") || kind == QLatin1String("dangling")) {
         QDir().mkpath(elsewhere);
         target = elsewhere + QStringLiteral("/dotfile.conf");
@@ -501,21 +527,25 @@ void tst_storefiles::namespacedSaversKeepChanges()
                                    QStringLiteral("for i in 1 2 3 4 5 6 7 8; do \"$0\" --store \"$1\" get %1 >/dev/null; done").arg(kDx),
                                    QStringLiteral(FOLIVANE_SETTINGS), storeRoot()});
         }
+        // Each saver saves its key three times in a row: in a namespace the
+        // three get PIDs 2, 3 and 4 there, which may be any process or none here.
         std::vector<std::unique_ptr<QProcess>> writers;
         QStringList values;
+        const QString script = QStringLiteral("t=$0; s=$1; k=$2; shift 2; for v in \"$@\"; do \"$t\" --store \"$s\" set \"$k\" \"$v\" || exit 1; done");
         for (int w = 0; w < keys.size(); ++w) {
-            const QString value = keys.at(w).startsWith(QLatin1String("ui/"))
-                                      ? QStringLiteral("/round/%1/%2").arg(round).arg(w)
-                                      : QString::number(30 + (round % 10) * 5 + w);
-            values.append(value);
-            const QStringList arguments = {QStringLiteral("--store"), storeRoot(), QStringLiteral("set"),
-                                           keys.at(w), value};
+            QStringList arguments = {QStringLiteral("-c"), script, QStringLiteral(FOLIVANE_SETTINGS), storeRoot(), keys.at(w)};
+            for (int i = 0; i < 3; ++i) {
+                arguments.append(keys.at(w).startsWith(QLatin1String("ui/"))
+                                     ? QStringLiteral("/round/%1/%2/%3").arg(round).arg(w).arg(i)
+                                     : QString::number(30 + (round % 10) * 5 + w + i));
+            }
+            values.append(arguments.last());
             writers.push_back(std::make_unique<QProcess>());
             writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             if (w % 2 == 0)
-                writers.back()->start(QStringLiteral("unshare"), inNamespace(QStringLiteral(FOLIVANE_SETTINGS), arguments));
+                writers.back()->start(QStringLiteral("unshare"), inNamespace(QStringLiteral("sh"), arguments));
             else
-                writers.back()->start(QStringLiteral(FOLIVANE_SETTINGS), arguments);
+                writers.back()->start(QStringLiteral("sh"), arguments);
         }
         QList<int> exits;
         for (auto& writer : writers) {
@@ -542,8 +572,8 @@ void tst_storefiles::namespacedSaversKeepChanges()
             }
         }
     }
-    qInfo("%d savers (half in new PID namespaces) and 2 readers, %d rounds: %d of %d changes lost, %d of "
-          "them reported saved; %d saves failed; the other version's section lost %d times",
+    qInfo("%d savers (half in new PID namespaces) of 3 saves each and 2 readers, %d rounds: %d of %d last "
+          "changes lost, %d of them reported saved; %d savers failed; the other version's section lost %d times",
           int(keys.size()), rounds, lost, int(keys.size()) * rounds, lostSaid, failed, sectionsLost);
     QCOMPARE(lost, 0);
     QCOMPARE(failed, 0);

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -23,7 +22,8 @@ namespace {
 constexpr qint64 kStaleLockMs = 500;
 // A lock naming another machine that nobody holds: on a file system whose
 // flock() does not reach the other machine it may still be held there, so it
-// is given the time QSettings itself gives any lock.
+// is given the time QSettings itself gives any lock (as is any lock where
+// there is no flock()).
 constexpr qint64 kOtherHostLockMs = 30000;
 
 // Whether \a name exists but can never be a lock: a folder, a device, a pipe or
@@ -74,28 +74,6 @@ bool isThisHost(const QByteArray& host)
     return host.isEmpty() || host == QSysInfo::machineHostName().toLocal8Bit();
 }
 
-// Where the file system takes no flock(), all there is to go by: whether the
-// process the lock names runs on this machine. A killed writer its parent has
-// not reaped yet (a zombie, which QLockFile takes for alive) does not run.
-bool ownerRunsHere(const LockText& lock)
-{
-    if (lock.pid <= 0)
-        return false;
-    if (!isThisHost(lock.host))
-        return true; // another machine's writer: nothing to tell from here
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(lock.pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        if (QFileInfo::exists(QStringLiteral("/proc/self")))
-            return false;
-        return ::kill(pid_t(lock.pid), 0) == 0 || errno == EPERM;
-    }
-    // "pid (name) S ...": the state follows the last ')'.
-    const QByteArray text = stat.read(4096);
-    const int close = text.lastIndexOf(')');
-    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
-    return state != 'Z' && state != 'X';
-}
-
 // Removes the lock file \a name when nobody holds it any more. The kernel
 // tells: a live QLockFile holds a flock() on it, which no other open file can
 // take. A kill can leave such a lock empty or cut short, or whole, naming a
@@ -121,8 +99,11 @@ void clearIfAbandoned(const QString& name)
             do {
                 rc = ::flock(fd, LOCK_EX | LOCK_NB);
             } while (rc != 0 && errno == EINTR);
-            if (rc != 0 && errno != EWOULDBLOCK && errno != EAGAIN) // no flock() here
-                abandoned = age >= kStaleLockMs && !ownerRunsHere(lock);
+            // Where the file system takes no flock(), nobody can be told gone
+            // from here (a process number may be another namespace's): the
+            // lock is given the time QSettings itself gives any lock.
+            if (rc != 0 && errno != EWOULDBLOCK && errno != EAGAIN)
+                abandoned = age >= kOtherHostLockMs;
             else if (rc == 0)
                 abandoned = lock.pid <= 0 || isThisHost(lock.host) || age >= kOtherHostLockMs;
         }

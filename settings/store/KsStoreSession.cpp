@@ -35,12 +35,18 @@ constexpr int kReadLockMs = 1000;
 const QString kShadowInfix = QStringLiteral(".save-");
 
 // A file beside the store for the text of one save; unique to this process
-// and save, so that no QSettings cache of it can stand in for the file.
+// and save, so that no QSettings cache of it can stand in for the file. Taken
+// under the store's lock only: a file of that name is a leftover of a saver
+// killed mid-save (in another PID namespace, or before a restart, with the
+// same process number), and goes.
 QString shadowName(const QString& file)
 {
     static QAtomicInt counter;
-    return file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
-           + QString::number(counter.fetchAndAddRelaxed(1));
+    const QString name = file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
+                         + QString::number(counter.fetchAndAddRelaxed(1));
+    for (const QString& leftover : {name, name + QStringLiteral(".lock"), name + QStringLiteral("-joined")})
+        KsStoreFile::remove(leftover);
+    return name;
 }
 
 void removeShadow(const QString& shadow)
@@ -284,6 +290,8 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
                           Damage damage)
 {
+    // A read can write too: a mend, a private copy of a damaged store.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
     m_knownFile.clear();
@@ -323,7 +331,6 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
 
 bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
 {
-    const KsStoreFile::SizeLimitGuard sizeLimit;
     KsStoreLock lock(file);
     if (!lock.acquire(kReadLockMs))
         return false;
@@ -445,10 +452,9 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     // As QSettings does: the folder first, then the lock in it.
     KsStoreFile::makeFolder(QFileInfo(file).absolutePath());
     KsStoreLock lock(file);
-    const bool locked = lock.acquire(kSaveLockMs);
-    if (locked)
-        removeLeftovers(file); // a leftover may have the name this save's file gets
-    m_writeStatus = locked && saveLocked(file, root, values) ? QSettings::NoError : QSettings::AccessError;
+    m_writeStatus = lock.acquire(kSaveLockMs) && saveLocked(file, root, values)
+                        ? QSettings::NoError
+                        : QSettings::AccessError;
 }
 
 bool KsStoreSession::saveLocked(const QString& file, const QString& root,
