@@ -83,7 +83,7 @@ bool copyAttributes(const char* oldPath, int fd, bool* changed)
             return false;
         }
         value.resize(int(length));
-        // One the new file has already (a label, an inherited ACL) is left alone.
+        // One the new file has already with this value (a label) is not set again.
         QByteArray present(value.size() + 1, '\0');
         const ssize_t presentLength = ::fgetxattr(fd, name, present.data(), size_t(present.size()));
         if (presentLength == length && std::memcmp(present.constData(), value.constData(), size_t(length)) == 0)
