@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #endif
@@ -929,6 +931,11 @@ void tst_folivanesettings::storeFailures()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     const auto how = Breakage(breakage);
+    int heldLock = -1;
+    const auto release = qScopeGuard([&heldLock] {
+        if (heldLock >= 0)
+            ::close(heldLock);
+    });
     if (how == Breakage::RootOwned && ::geteuid() != 0)
         QSKIP("Only root can give the store to root");
     Launch launch;
@@ -975,11 +982,15 @@ void tst_folivanesettings::storeFailures()
             setMode(storeFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         const QByteArray lock = QFile::encodeName(storeFile() + QStringLiteral(".lock"));
         if (how == Breakage::LiveLock) {
-            // As QLockFile writes it: process, program, host.
+            // As QLockFile writes and holds it: process, program, host, and
+            // the kernel's flock() on it for as long as the lock is held.
             RvStore::writeFile(storeFile() + QStringLiteral(".lock"),
                                QByteArray::number(QCoreApplication::applicationPid()) + '\n'
                                    + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
                                    + QSysInfo::machineHostName().toUtf8() + '\n');
+            heldLock = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(heldLock >= 0);
+            QCOMPARE(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
         }
         if (how == Breakage::PipeAsLock)
             QCOMPARE(::mkfifo(lock.constData(), 0666), 0);
@@ -1052,6 +1063,7 @@ void tst_folivanesettings::exportIntoOtherKindsOfFile()
     QVERIFY(expected.contains("\"general/grid/dx\": 23"));
     setMode(m_store, kAll);
     setMode(QFileInfo(storeFile()).absolutePath(), kAll);
+    setMode(storeFile(), kReadWrite);
     const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     setMode(pipe, kReadWrite);

@@ -19,11 +19,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -37,12 +35,18 @@ constexpr int kReadLockMs = 1000;
 const QString kShadowInfix = QStringLiteral(".save-");
 
 // A file beside the store for the text of one save; unique to this process
-// and save, so that no QSettings cache of it can stand in for the file.
+// and save, so that no QSettings cache of it can stand in for the file. Taken
+// under the store's lock only: a file of that name is a leftover of a saver
+// killed mid-save (in another PID namespace, or before a restart, with the
+// same process number), and goes.
 QString shadowName(const QString& file)
 {
     static QAtomicInt counter;
-    return file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
-           + QString::number(counter.fetchAndAddRelaxed(1));
+    const QString name = file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
+                         + QString::number(counter.fetchAndAddRelaxed(1));
+    for (const QString& leftover : {name, name + QStringLiteral(".lock"), name + QStringLiteral("-joined")})
+        KsStoreFile::remove(leftover);
+    return name;
 }
 
 void removeShadow(const QString& shadow)
@@ -51,34 +55,57 @@ void removeShadow(const QString& shadow)
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
 }
 
-// The permissions of a file that replaces \a file: its own, or a new file's.
+// The permissions of a file that replaces \a file: its own, or a new store's,
+// which only its user may read (it lists the user's recent files and folders).
 int replacementMode(const QString& file)
 {
     const int permissions = KsStoreFile::permissions(file);
-    return permissions >= 0 ? permissions : 0666;
+    return permissions >= 0 ? permissions : 0600;
 }
 
-// Removes what a saving process killed mid-save left beside the store: its
-// shadow file, QSaveFile's temporary of it, QSettings' lock of it.
+// What a saver killed mid-save left beside the store \a file (or beside its
+// target, when it is a link): its shadow file, QSaveFile's temporary of it,
+// QSettings' lock of it ("<store>.save-<pid>-<n>..."). With \a remove, they are
+// removed, which only a holder of the store's lock may do: every saver holds
+// it for the whole save, in whatever PID namespace or machine it runs, so
+// none is then under way. Without, whether there are any.
+bool leftovers(const QString& file, bool remove)
+{
+    const QString target = KsStoreFile::target(file);
+    QStringList stores = {QFileInfo(file).absoluteFilePath()};
+    if (target != stores.first())
+        stores.append(target);
+    bool found = false;
+    for (const QString& store : stores) {
+        const QFileInfo info(store);
+        const QString prefix = info.fileName() + kShadowInfix;
+        const QString folder = info.absolutePath();
+        // No name filter: QDir turns one into a regular expression and compiles
+        // it, which cost more than the rest of a small store's read on Qt 6.
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.fileName();
+            if (!name.startsWith(prefix))
+                continue;
+            // A process number and a dash: not a file of the user's own.
+            int digits = prefix.size();
+            while (digits < name.size() && name.at(digits).isDigit())
+                ++digits;
+            if (digits == prefix.size() || digits == name.size() || name.at(digits) != QLatin1Char('-'))
+                continue;
+            found = true;
+            if (!remove)
+                return true;
+            KsStoreFile::remove(folder + QLatin1Char('/') + name);
+        }
+    }
+    return found;
+}
+
 void removeLeftovers(const QString& file)
 {
-    const QFileInfo store(file);
-    const QString prefix = store.fileName() + kShadowInfix;
-    const QDir folder = store.dir();
-    // No name filter: QDir turns one into a regular expression and compiles
-    // it, which cost more than the rest of a small store's read on Qt 6.
-    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (!name.startsWith(prefix))
-            continue;
-        const QString rest = name.mid(prefix.size());
-        bool ok = false;
-        const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&ok);
-        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            KsStoreFile::remove(folder.filePath(name));
-    }
+    leftovers(file, true);
 }
 
 // Whether every fallback file QSettings would read beside the store is safe to
@@ -288,13 +315,20 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
                           Damage damage)
 {
+    // A read can write too: a mend, a private copy of a damaged store.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
     m_knownFile.clear();
     forgetUnless(file, root);
     m_readStatus = QSettings::NoError;
     m_readError.clear();
-    removeLeftovers(file);
+    if (leftovers(file, false)) {
+        // Only while no saver is under way, and without waiting for one.
+        KsStoreLock lock(file);
+        if (lock.acquire(0))
+            removeLeftovers(file);
+    }
 
     QByteArray text;
     if (!KsStoreFile::readWhole(file, &text)) {
@@ -455,9 +489,11 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     forgetUnless(file, root);
     resolveBaseline();
     m_writeError.clear();
+    // A file size limit fails the save as a full disk does.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     // As QSettings does: the folder first, then the lock in it.
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!KsStoreFile::makeFolder(folder))
         m_writeError = KsStoreFile::failure(QStringLiteral("creating the folder"), folder);
     KsStoreLock lock(file);
     const bool locked = lock.acquire(kSaveLockMs);

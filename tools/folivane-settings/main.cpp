@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -29,6 +30,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char** argv)
 {
     g_defaultHandler = qInstallMessageHandler(messageHandler);
+    // Under a file size limit (ulimit -f) a write beyond it fails with EFBIG
+    // instead of ending the tool without a word: the library fails such a save
+    // as on a full disk, and the tool's own writes (an export, the check of why
+    // a save failed) report it too.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The tool never shows a window, so it needs no display: a stale DISPLAY
     // or WAYLAND_DISPLAY (over ssh, in a container), or a QT_QPA_PLATFORM
     // meant for the desktop's programs, would end it. The tool starts no
