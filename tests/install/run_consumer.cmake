@@ -22,6 +22,8 @@ endif()
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DEXPECTED_QT_MAJOR=${QT_MAJOR} -DHEADER_LIST=${HEADER_LIST}
-    "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+    -DQUICKSTART_SOURCE=${QUICKSTART} "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
+include(${CMAKE_CURRENT_LIST_DIR}/check_quickstart.cmake)
+check_quickstart(${WORK_DIR}/build/quickstart ${WORK_DIR})

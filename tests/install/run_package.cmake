@@ -1,9 +1,10 @@
 # Builds the Debian packages of the build, checks their control fields and
 # contents, unpacks them into a scratch root (dpkg-deb -x, nothing is
 # installed) and builds and runs consumers against that root: one with
-# pkg-config, one with CMake. Runs the unpacked tool on a temporary store.
+# pkg-config, one with CMake, each also building and running the README's
+# quick start on a temporary store. Runs the unpacked tool on a temporary store.
 #   -DBUILD_DIR -DWORK_DIR -DCONSUMER_DIR -DGENERATOR -DQT_MAJOR -DCPACK
-#   -DDPKG_DEB -DPKG_CONFIG -DCXX
+#   -DDPKG_DEB -DPKG_CONFIG -DCXX -DQUICKSTART
 file(REMOVE_RECURSE ${WORK_DIR})
 set(root ${WORK_DIR}/root)
 file(MAKE_DIRECTORY ${root} ${WORK_DIR}/home)
@@ -112,20 +113,27 @@ run(${CXX} -std=c++17 ${CONSUMER_FLAGS} "-DRV_PUBLIC_HEADERS=\"${HEADER_LIST}\""
     -o ${WORK_DIR}/consumer-pkgconfig ${flags} -Wl,-rpath,${libdir})
 run(${WORK_DIR}/consumer-pkgconfig)
 expect("consumer built with pkg-config" "${out}" "^de_DE 4\n$")
+# The README's quick start, compiled as the README compiles it.
+include(${CMAKE_CURRENT_LIST_DIR}/check_quickstart.cmake)
+run(${CXX} -std=c++17 ${CONSUMER_FLAGS} ${QUICKSTART} -o ${WORK_DIR}/quickstart-pkgconfig ${flags}
+    -Wl,-rpath,${libdir})
+check_quickstart(${WORK_DIR}/quickstart-pkgconfig ${WORK_DIR}/pkgconfig --unset=LD_LIBRARY_PATH)
 
 # The same consumer through the unpacked CMake package.
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${root}/usr -DEXPECTED_QT_MAJOR=${QT_MAJOR} -DHEADER_LIST=${HEADER_LIST}
-    "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+    -DQUICKSTART_SOURCE=${QUICKSTART} "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 expect("consumer built with CMake" "${out}" "^de_DE 4\n$")
+check_quickstart(${WORK_DIR}/build/quickstart ${WORK_DIR}/cmake --unset=LD_LIBRARY_PATH)
 
 # The unpacked tool runs from the root's own libraries, on a temporary store.
 set(home ${WORK_DIR}/home)
 set(tool_env ${CMAKE_COMMAND} -E env HOME=${home} XDG_CONFIG_HOME=${home}/.config
     XDG_DATA_HOME=${home}/.local/share XDG_CACHE_HOME=${home}/.cache QT_QPA_PLATFORM=offscreen
     --unset=LD_LIBRARY_PATH)
+file(MAKE_DIRECTORY ${WORK_DIR}/store) # --store names a folder that exists
 run(${tool_env} ${root}/usr/bin/folivane-settings --store ${WORK_DIR}/store set general/grid/dx 24)
 run(${tool_env} ${root}/usr/bin/folivane-settings --store ${WORK_DIR}/store get general/grid/dx)
 expect("unpacked folivane-settings get" "${out}" "^24\n$")
