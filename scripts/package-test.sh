@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian packages as a distribution would take them: builds the packages of
-# both builds from debian/ (dpkg-buildpackage -b on a scratch copy of the
+# both builds from debian/ (dpkg-buildpackage on a scratch copy of the
 # source), checks them with lintian (no error and no warning; overrides live in
 # debian/ with their reasons), checks what they hold and depend on, installs
 # all of them together with apt-get, runs the installed tool on a temporary
@@ -64,19 +64,25 @@ finish() {
 }
 trap finish EXIT
 
-echo "== Building the packages in $work"
-# The files git knows of (and new ones it does not ignore): no build folders.
-mkdir "$work/src"
-git ls-files -co --exclude-standard -z | tar -c --null -T - | tar -x -C "$work/src"
-(cd "$work/src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc) \
+echo "== Building the source and binary packages in $work"
+# The source as released: the files git knows of (and new ones it does not
+# ignore), no build folders; the upstream tarball is the same without debian/.
+version=$(dpkg-parsechangelog -S Version)
+upstream=${version%-*}
+source=$work/rivurevo211-$upstream
+mkdir "$source"
+git ls-files -co --exclude-standard -z | tar -c --null -T - | tar -x -C "$source"
+tar -c -C "$work" --exclude="${source##*/}/debian" "${source##*/}" | xz -T0 >"$work/rivurevo211_$upstream.orig.tar.xz"
+(cd "$source" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc) \
     >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; fail "dpkg-buildpackage (log: $work/build.log)"; }
-changes=$(echo "$work"/*.changes)
+changes=$work/rivurevo211_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes
 
 names=$(for deb in "$work"/*.deb; do dpkg-deb -f "$deb" Package; done | sort | tr '\n' ' ')
 expected=$(printf '%s\n' "${packages[@]}" "${with_symbols[@]/%/-dbgsym}" | sort | tr '\n' ' ')
 [ "$names" = "$expected" ] || fail "packages built: $names"$'\n'"expected:        $expected"
 
 echo "== lintian"
+# The .changes names the source package and every binary package.
 lintian --fail-on error,warning --display-info "$changes" || fail "lintian reports errors or warnings"
 
 # field PACKAGE FIELD: the field of the built package.
