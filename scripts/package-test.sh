@@ -43,7 +43,7 @@ refuse() {
 }
 
 for p in "${packages[@]}"; do
-    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "installed"; then
+    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q " installed$"; then
         fail "$p is installed already; the test installs and purges the packages itself (apt-get purge ${packages[*]})"
     fi
 done
@@ -232,7 +232,7 @@ echo "== Purging"
 installed=0
 DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq "${packages[@]}" >/dev/null
 for p in "${packages[@]}" "${with_symbols[@]/%/-dbgsym}"; do
-    ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "installed" || fail "$p is still installed"
+    ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q " installed$" || fail "$p is still installed"
 done
 refuse "ldconfig cache after the purge" "$(/sbin/ldconfig -p)" "libRivurevo211|libDocument211|libCommon211"
 for path in /usr/include/Rivurevo211 /usr/include/Rivurevo211Qt6 /usr/bin/folivane-settings \
