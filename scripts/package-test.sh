@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian packages as a distribution would take them: builds the packages of
-# both builds from debian/ (dpkg-buildpackage on a scratch copy of the
-# source), checks them with lintian (no error and no warning; overrides live in
+# The Debian packages as a distribution would take them: builds the source
+# package and the packages of both builds from debian/ (dpkg-buildpackage on a
+# scratch copy of the source, which runs both test suites on the optimised,
+# hardened build, unless DEB_BUILD_OPTIONS has nocheck), checks them with lintian (no error and no warning; overrides live in
 # debian/ with their reasons), checks what they hold and depend on, installs
 # all of them together with apt-get, runs the installed tool on a temporary
 # store, builds and runs a pkg-config and a CMake consumer of each build
@@ -49,6 +50,9 @@ for p in "${packages[@]}"; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/rivurevo-packages.XXXXXX")
+# Run as root, the package build's tests start the tool as "nobody" as well,
+# which must reach it.
+chmod 755 "$work"
 installed=0
 finish() {
     local status=$?
