@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Debian packages as a distribution would take them: builds the source
 # package and the packages of both builds from debian/ (dpkg-buildpackage on a
-# scratch copy of the source, which runs both test suites on the optimised,
-# hardened build, unless DEB_BUILD_OPTIONS has nocheck), checks them with lintian (no error and no warning; overrides live in
-# debian/ with their reasons), checks what they hold and depend on, installs
-# all of them together with apt-get, runs the installed tool on a temporary
-# store, builds and runs a pkg-config and a CMake consumer of each build
-# against the installed files, and purges the packages again.
+# scratch copy of the source; the build runs both test suites, optimised and
+# hardened as packaged, unless DEB_BUILD_OPTIONS holds nocheck), checks them
+# with lintian (no error and no warning; an override would go into
+# debian/*.lintian-overrides with its reason), checks what they hold and
+# depend on, installs all of them together with apt-get, runs the installed
+# tool on a temporary store, builds and runs a pkg-config and a CMake consumer
+# of each build against the installed files, and purges the packages again.
 #
 # It installs into the system (through sudo when not run as root), so CI runs
 # it (.ci/run), not ctest. It refuses to start while any of the packages is
@@ -77,7 +78,7 @@ source=$work/rivurevo211-$upstream
 mkdir "$source"
 git ls-files -co --exclude-standard -z | tar -c --null -T - | tar -x -C "$source"
 tar -c -C "$work" --exclude="${source##*/}/debian" "${source##*/}" | xz -T0 >"$work/rivurevo211_$upstream.orig.tar.xz"
-(cd "$source" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc) \
+(cd "$source" && DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" dpkg-buildpackage -us -uc) \
     >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; fail "dpkg-buildpackage (log: $work/build.log)"; }
 changes=$work/rivurevo211_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes
 
