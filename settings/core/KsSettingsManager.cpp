@@ -5,6 +5,7 @@
 #include "KsSpellCheckers_p.h"
 #include "KsStoreLocation_p.h"
 #include "KsStoreSession_p.h"
+#include "KsSystemDefaults_p.h"
 
 #include <KsDocument.h>
 
@@ -53,6 +54,48 @@ bool readGroups(KsStoreSession& session, const QString& root, KsGeneralSettings&
         },
         damage);
     return read;
+}
+
+// Gives each locked key of \a group the administrator's value, or the one of
+// \a builtIn where the system file gives none.
+void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSettings& builtIn)
+{
+    QVariantMap values = KsSettingsSnapshot::take(group);
+    if (values.isEmpty())
+        return;
+    const QString prefix = values.firstKey().section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
+    const QVariantMap defaults = KsSettingsSnapshot::take(builtIn);
+    QStringList keys = values.keys();
+    for (auto it = system.values().cbegin(); it != system.values().cend(); ++it) {
+        if (it.key().startsWith(prefix) && !values.contains(it.key()))
+            keys.append(it.key());
+    }
+    bool changed = false;
+    for (const QString& key : qAsConst(keys)) {
+        if (!system.isLocked(key))
+            continue;
+        if (system.provides(key))
+            values.insert(key, system.value(key));
+        else if (defaults.contains(key))
+            values.insert(key, defaults.value(key));
+        else
+            continue;
+        changed = true;
+    }
+    if (changed)
+        KsSettingsSnapshot::apply(group, values);
+}
+
+void keepLockedKeys(const KsSystemDefaults& system, KsGeneralSettings& general, KsI18nSettings& i18n,
+                    KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui)
+{
+    if (!system.hasLocks())
+        return;
+    keepLockedIn(system, general, KsGeneralSettings());
+    keepLockedIn(system, i18n, KsI18nSettings());
+    keepLockedIn(system, page, KsPageSettings());
+    keepLockedIn(system, zev, KsZevSettings());
+    keepLockedIn(system, ui, KsUiSettings());
 }
 
 const QString kOrganisation = QStringLiteral("Corvanta");
@@ -155,6 +198,7 @@ void KsSettingsManager::read()
 {
     readGroups(*m_store, getStoreRoot(), m_generalSettings, m_i18nSettings, m_pageSettings,
                m_zevSettings, m_uiSettings);
+    keepLocked();
     // The groups as they were read, written out only when a save needs them.
     m_store->setBaseline([general = m_generalSettings, i18n = m_i18nSettings, page = m_pageSettings,
                           zev = m_zevSettings, ui = m_uiSettings] {
@@ -207,6 +251,7 @@ void KsSettingsManager::replaceGroups(const KsGeneralSettings& general, const Ks
     m_pageSettings = page;
     m_zevSettings = zev;
     m_uiSettings = ui;
+    keepLocked();
     write();
     emitChanged(changed);
 }
@@ -277,12 +322,21 @@ void KsSettingsManager::watchStoreFile()
         m_watcher->addPath(folder);
     if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
         m_watcher->addPath(file);
+    // The administrator's files, where they or their folders exist; their
+    // folders are never made.
+    for (const QString& system : m_store->systemDefaults().files()) {
+        const QString systemFolder = QFileInfo(system).absolutePath();
+        if (QFileInfo(systemFolder).isDir() && !m_watcher->directories().contains(systemFolder))
+            m_watcher->addPath(systemFolder);
+        if (QFileInfo(system).isFile() && !m_watcher->files().contains(system))
+            m_watcher->addPath(system);
+    }
 }
 
 void KsSettingsManager::followStore()
 {
     // The manager's own saves, and events of other files in the folder.
-    if (m_store->isAsLastSeen())
+    if (m_store->isAsLastSeen() && m_store->systemDefaults().isAsRead())
         return;
     // Read over copies of the groups, as the groups read (a key the store
     // lacks keeps the value it has); new groups would stamp the version anew.
@@ -298,6 +352,7 @@ void KsSettingsManager::followStore()
     readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui);
     if (m_lastFileDirPending)
         ui.setLastFileDir(m_uiSettings.getLastFileDir());
     if (m_defaultFontPending)
@@ -334,6 +389,7 @@ void KsSettingsManager::setStatic() const
 void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 {
     m_generalSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigGeneralSettingsChanged();
 }
@@ -341,6 +397,7 @@ void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 {
     m_i18nSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigI18nSettingsChanged();
 }
@@ -348,6 +405,7 @@ void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 {
     m_pageSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigPageSettingsChanged();
 }
@@ -355,6 +413,7 @@ void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 {
     m_zevSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigZevSettingsChanged();
 }
@@ -362,6 +421,7 @@ void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 {
     m_uiSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigUiSettingsChanged();
 }
@@ -369,12 +429,14 @@ void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 void KsSettingsManager::setLastFileDir(QString dir)
 {
     m_uiSettings.setLastFileDir(dir);
+    keepLocked();
     m_lastFileDirPending = true;
 }
 
 void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
+    keepLocked();
     m_defaultFontPending = true;
     KsDocument::setDefaultFont(font);
 }
@@ -421,6 +483,41 @@ void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI1
 QStringList KsSettingsManager::getStoredKeys() const
 {
     return m_store->storedKeys();
+}
+
+bool KsSettingsManager::isLocked(const QString& key) const
+{
+    return m_store->systemDefaults().isLocked(key);
+}
+
+QStringList KsSettingsManager::getLockedKeys() const
+{
+    const KsSystemDefaults& system = m_store->systemDefaults();
+    QStringList keys;
+    if (!system.hasLocks())
+        return keys;
+    const QHash<QString, QVariant> values = groupValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (system.isLocked(it.key()))
+            keys.append(it.key());
+    }
+    keys.sort();
+    return keys;
+}
+
+QVariantMap KsSettingsManager::getSystemDefaults() const
+{
+    QVariantMap values;
+    const QHash<QString, QVariant>& system = m_store->systemDefaults().values();
+    for (auto it = system.cbegin(); it != system.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+void KsSettingsManager::keepLocked()
+{
+    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
+                   m_zevSettings, m_uiSettings);
 }
 
 QString KsSettingsManager::getStoreFileName()

@@ -204,6 +204,7 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_safeStamp = other.m_safeStamp;
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
+    m_system = other.m_system;
     m_readStatus = other.m_readStatus;
 }
 
@@ -268,6 +269,7 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     m_knownFile.clear();
     forgetUnless(file, root);
     m_readStatus = QSettings::NoError;
+    m_system = KsSystemDefaults::read(m_location, root);
     removeLeftovers(file);
 
     QByteArray text;
@@ -468,12 +470,24 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         {
             const KsGroupScope scope(s, root);
             for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                if (m_system.isLocked(it.key()))
+                    continue; // the administrator's, whatever the store holds
                 const auto known = m_known.constFind(it.key());
                 // Unchanged and in the store: what is there may be another
-                // writer's newer value.
+                // writer's newer value. Unchanged and the administrator's
+                // default: a later default of theirs must reach this user.
                 if (known != m_known.constEnd() && isSameValue(*known, it.value())
-                    && s.contains(it.key()))
+                    && (s.contains(it.key()) || m_system.provides(it.key())))
                     continue;
+                if (m_system.provides(it.key()) && isSameValue(m_system.value(it.key()), it.value())) {
+                    // Back at the administrator's default: the store leaves
+                    // the key to them again.
+                    if (s.contains(it.key())) {
+                        s.remove(it.key());
+                        written.insert(it.key(), it.value());
+                    }
+                    continue;
+                }
                 s.setValue(it.key(), it.value());
                 written.insert(it.key(), it.value());
             }
