@@ -25,6 +25,7 @@ private Q_SLOTS:
     void backAtTheDefaultLeavesTheStore();
     void lockedKeys_data();
     void lockedKeys();
+    void lockedGroupKeepsBuiltInDefaults();
     void damagedSystemFile_data();
     void damagedSystemFile();
     void watchingFollowsTheSystemFile();
@@ -174,6 +175,24 @@ void tst_systemdefaults::lockedKeys()
     QCOMPARE(stored().value(kDx).toInt(), 25);
     QCOMPARE(stored().value(kDy).toInt(), lockedKeys.contains(kDy) ? 26 : 34);
     QCOMPARE(dx(), lockedDx);
+}
+
+void tst_systemdefaults::lockedGroupKeepsBuiltInDefaults()
+{
+    // Locked without values of the administrator's, every group is exactly
+    // what a user without a store gets, whatever the user's store holds.
+    const QVariantMap unlocked = RvStore::snapshot(RvStore::GroupSet{KsSettingsManager::i().getGeneralSettings(),
+        KsSettingsManager::i().getI18nSettings(), KsSettingsManager::i().getPageSettings(),
+        KsSettingsManager::i().getZevSettings(), KsSettingsManager::i().getUiSettings()});
+    KsSettingsManager::destroyInstance();
+    RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
+    KsSettingsManager::destroyInstance();
+    writeSystemFile("locked=general, i18n, page, zev, ui\n");
+    KsSettingsManager& m = KsSettingsManager::i();
+    const QVariantMap locked = RvStore::snapshot(RvStore::GroupSet{m.getGeneralSettings(), m.getI18nSettings(),
+        m.getPageSettings(), m.getZevSettings(), m.getUiSettings()});
+    QCOMPARE(locked, unlocked);
+    QCOMPARE(m.getLockedKeys(), QStringList(locked.keys()));
 }
 
 void tst_systemdefaults::damagedSystemFile_data()

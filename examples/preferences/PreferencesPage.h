@@ -49,8 +49,19 @@ protected:
     void clearMessages();
     /*! Whether the two groups write different keys or values. */
     static bool storesDifferently(const KsSettings& a, const KsSettings& b);
+    /*! Gives \a widget the meaning of \a key as its tooltip, and disables it,
+        saying so, while the administrator has locked the key. */
+    void addField(QWidget* widget, const QString& key);
 
 private:
+    // Disables the fields of locked keys (again: a page may enable them).
+    void disableLockedFields();
+
+    struct Field {
+        QWidget* widget;
+        QString key;
+    };
+    QList<Field> m_fields;
     KsSettingsManager& m_manager;
     QList<QLabel*> m_messages;
     bool m_loading = false;

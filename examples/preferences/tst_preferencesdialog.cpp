@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void everyStoredControlHasALabelledBox();
     void valuesAreNamed();
     void followsSavesElsewhere();
+    void lockedFieldsDisabled();
     void screenshots();
 
 private:
@@ -199,6 +201,36 @@ void TstPreferencesDialog::cleanup()
     m_second.reset();
     KsSettingsManager::destroyInstance();
     RvTest::clearStore();
+}
+
+void TstPreferencesDialog::lockedFieldsDisabled()
+{
+    // The administrator's system-wide file locks the spacing across.
+    const QString system = RvTest::homeDir() + QStringLiteral("/etc-xdg/Corvanta/Corvanta-Folivane.conf");
+    QDir().mkpath(QFileInfo(system).absolutePath());
+    {
+        QFile f(system);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[version_4]\nsettings\\general\\grid\\dx=20\nlocked=general/grid/dx\n");
+    }
+    m_first.reset();
+    m_second.reset();
+    KsSettingsManager::destroyInstance();
+    PreferencesDialog dialog(KsSettingsManager::i());
+    dialog.show();
+    QFile::remove(system);
+    auto* dx = dialog.findChild<QSpinBox*>(QStringLiteral("gridDx"));
+    auto* dy = dialog.findChild<QSpinBox*>(QStringLiteral("gridDy"));
+    QVERIFY(dx && dy);
+    QCOMPARE(dx->value(), 20);
+    QVERIFY(!dx->isEnabled());
+    QVERIFY2(dx->toolTip().contains(QStringLiteral("administrator")), qPrintable(dx->toolTip()));
+    QVERIFY(dy->isEnabled());
+    QVERIFY(!dy->toolTip().contains(QStringLiteral("administrator")));
+    // Still disabled after the page reloads.
+    QVERIFY(enter(&dialog, QStringLiteral("gridDy"), 30));
+    dialog.reject();
+    QVERIFY(!dx->isEnabled());
 }
 
 void TstPreferencesDialog::applyHandsBackTheChangedGroup_data()

@@ -86,16 +86,26 @@ void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSet
         KsSettingsSnapshot::apply(group, values);
 }
 
+// A group as it reads an empty store: the built-in defaults a user without
+// a store gets.
+template <class Group>
+Group builtIn()
+{
+    Group group;
+    KsSettingsSnapshot::apply(group, QVariantMap());
+    return group;
+}
+
 void keepLockedKeys(const KsSystemDefaults& system, KsGeneralSettings& general, KsI18nSettings& i18n,
                     KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui)
 {
     if (!system.hasLocks())
         return;
-    keepLockedIn(system, general, KsGeneralSettings());
-    keepLockedIn(system, i18n, KsI18nSettings());
-    keepLockedIn(system, page, KsPageSettings());
-    keepLockedIn(system, zev, KsZevSettings());
-    keepLockedIn(system, ui, KsUiSettings());
+    keepLockedIn(system, general, builtIn<KsGeneralSettings>());
+    keepLockedIn(system, i18n, builtIn<KsI18nSettings>());
+    keepLockedIn(system, page, builtIn<KsPageSettings>());
+    keepLockedIn(system, zev, builtIn<KsZevSettings>());
+    keepLockedIn(system, ui, builtIn<KsUiSettings>());
 }
 
 const QString kOrganisation = QStringLiteral("Corvanta");
