@@ -77,6 +77,7 @@ private Q_SLOTS:
     void systemDefaultNotCopied();
     void lockedKeyRefused_data();
     void lockedKeyRefused();
+    void monitorFollowsTheSystemFile();
 
 private:
     struct Result {
@@ -1304,6 +1305,30 @@ void tst_folivanesettings::lockedKeyRefused()
     QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dy")}).out, QStringLiteral("30\n"));
     QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/window_size")}).out, QStringLiteral("800x850\n"));
     QVERIFY(storeBytes().contains("grid\\dy=26"));
+}
+
+// The administrator writes the system-wide file while monitor runs, in a
+// system folder that had no organisation's folder yet.
+void tst_folivanesettings::monitorFollowsTheSystemFile()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("xdg"))));
+    QProcess monitor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir->filePath(QStringLiteral("xdg")));
+    monitor.setProcessEnvironment(env);
+    monitor.start(m_plainTool, {QStringLiteral("--store"), m_store, QStringLiteral("monitor")});
+    QVERIFY(monitor.waitForStarted());
+    QTest::qWait(700); // until it watches
+    putSystemFile("settings\\general\\grid\\dx=20\n");
+    QTest::qWait(700);
+    putSystemFile("settings\\general\\grid\\dx=22\nlocked=general/grid/dy\n");
+    QTest::qWait(700);
+    ::kill(pid_t(monitor.processId()), SIGINT);
+    QVERIFY(monitor.waitForFinished(10000));
+    QCOMPARE(monitor.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(monitor.readAllStandardOutput()),
+             QStringLiteral("general/grid/dx = 20\ngeneral/grid/dx = 22\n"));
+    QVERIFY(!QFile::exists(storeFile()));
 }
 
 RV_TEST_MAIN(tst_folivanesettings)

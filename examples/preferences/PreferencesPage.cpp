@@ -52,6 +52,14 @@ void PreferencesPage::addField(QWidget* widget, const QString& key)
     disableLockedFields();
 }
 
+void PreferencesPage::addFields(std::initializer_list<std::pair<const char*, const char*>> fields)
+{
+    for (const auto& f : fields) {
+        if (auto* widget = findChild<QWidget*>(QLatin1String(f.first)))
+            addField(widget, QLatin1String(f.second));
+    }
+}
+
 void PreferencesPage::disableLockedFields()
 {
     for (const Field& f : qAsConst(m_fields)) {

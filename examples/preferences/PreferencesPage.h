@@ -4,6 +4,9 @@
 #include <QList>
 #include <QWidget>
 
+#include <initializer_list>
+#include <utility>
+
 class KsSettings;
 class KsSettingsManager;
 class QLabel;
@@ -52,6 +55,8 @@ protected:
     /*! Gives \a widget the meaning of \a key as its tooltip, and disables it,
         saying so, while the administrator has locked the key. */
     void addField(QWidget* widget, const QString& key);
+    /*! addField() for each child widget named as the first of a pair. */
+    void addFields(std::initializer_list<std::pair<const char*, const char*>> fields);
 
 private:
     // Disables the fields of locked keys (again: a page may enable them).

@@ -159,6 +159,7 @@ private Q_SLOTS:
     void everyStoredControlHasALabelledBox();
     void valuesAreNamed();
     void followsSavesElsewhere();
+    void lockedFieldsDisabled_data();
     void lockedFieldsDisabled();
     void screenshots();
 
@@ -203,34 +204,51 @@ void TstPreferencesDialog::cleanup()
     RvTest::clearStore();
 }
 
+void TstPreferencesDialog::lockedFieldsDisabled_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("locked"); // the system-wide file's list
+    QTest::newRow("general: grid spacing") << "gridDx" << "general/grid/dx";
+    QTest::newRow("regional: unit") << "unit" << "i18n/unit/type";
+    QTest::newRow("regional: a number character") << "separator" << "i18n/double_format";
+    QTest::newRow("page: left margin") << "marginLeft" << "page/margin/left";
+    QTest::newRow("interface: big icons") << "bigIcons" << "ui/use_big_icons";
+    QTest::newRow("simulation link: tool selection") << "toolSelectionMode" << "zev";
+}
+
 void TstPreferencesDialog::lockedFieldsDisabled()
 {
-    // The administrator's system-wide file locks the spacing across.
+    QFETCH(QString, name);
+    QFETCH(QString, locked);
+    m_first.reset();
+    m_second.reset();
+    KsSettingsManager::destroyInstance();
+    RvTest::clearStore();
+    // The administrator's system-wide file gives a default and locks a key.
     const QString system = RvTest::homeDir() + QStringLiteral("/etc-xdg/Corvanta/Corvanta-Folivane.conf");
     QDir().mkpath(QFileInfo(system).absolutePath());
     {
         QFile f(system);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[version_4]\nsettings\\general\\grid\\dx=20\nlocked=general/grid/dx\n");
+        f.write("[version_4]\nsettings\\general\\grid\\dx=20\nlocked=" + locked.toUtf8() + "\n");
     }
-    m_first.reset();
-    m_second.reset();
-    KsSettingsManager::destroyInstance();
     PreferencesDialog dialog(KsSettingsManager::i());
     dialog.show();
     QFile::remove(system);
-    auto* dx = dialog.findChild<QSpinBox*>(QStringLiteral("gridDx"));
-    auto* dy = dialog.findChild<QSpinBox*>(QStringLiteral("gridDy"));
-    QVERIFY(dx && dy);
-    QCOMPARE(dx->value(), 20);
-    QVERIFY(!dx->isEnabled());
-    QVERIFY2(dx->toolTip().contains(QStringLiteral("administrator")), qPrintable(dx->toolTip()));
-    QVERIFY(dy->isEnabled());
-    QVERIFY(!dy->toolTip().contains(QStringLiteral("administrator")));
-    // Still disabled after the page reloads.
+    QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("gridDx"))->value(), 20);
+    QWidget* lockedField = field(&dialog, name);
+    QWidget* other = field(&dialog, QStringLiteral("gridDy"));
+    QVERIFY(lockedField && other);
+    QVERIFY(!lockedField->isEnabled());
+    QVERIFY2(lockedField->toolTip().contains(QStringLiteral("administrator")), qPrintable(lockedField->toolTip()));
+    QVERIFY(other->isEnabled());
+    QVERIFY(!other->toolTip().isEmpty());
+    QVERIFY(!other->toolTip().contains(QStringLiteral("administrator")));
+    // Still disabled after an edit and after the page reloads.
     QVERIFY(enter(&dialog, QStringLiteral("gridDy"), 30));
+    QVERIFY(!lockedField->isEnabled());
     dialog.reject();
-    QVERIFY(!dx->isEnabled());
+    QVERIFY(!lockedField->isEnabled());
 }
 
 void TstPreferencesDialog::applyHandsBackTheChangedGroup_data()

@@ -333,9 +333,12 @@ void KsSettingsManager::watchStoreFile()
     if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
         m_watcher->addPath(file);
     // The administrator's files, where they or their folders exist; their
-    // folders are never made.
+    // folders are never made. Without the organisation's folder, its parent
+    // tells when one appears.
     for (const QString& system : m_store->systemDefaults().files()) {
-        const QString systemFolder = QFileInfo(system).absolutePath();
+        QString systemFolder = QFileInfo(system).absolutePath();
+        if (!QFileInfo(systemFolder).isDir())
+            systemFolder = QFileInfo(systemFolder).absolutePath();
         if (QFileInfo(systemFolder).isDir() && !m_watcher->directories().contains(systemFolder))
             m_watcher->addPath(systemFolder);
         if (QFileInfo(system).isFile() && !m_watcher->files().contains(system))
