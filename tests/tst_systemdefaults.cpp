@@ -200,9 +200,12 @@ void tst_systemdefaults::damagedSystemFile_data()
     QTest::addColumn<bool>("pipe");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("lockKept");
-    QTest::newRow("a line without =") << false << QByteArray("locked=general/grid/dx\na damaged line\n") << true;
+    QTest::newRow("a line without =")
+        << false << QByteArray("locked=general/grid/dx\na damaged line\nsettings\\general\\grid\\dy=31\n") << true;
     QTest::newRow("a hostile value")
-        << false << QByteArray("locked=general/grid/dx\nsettings\\general\\grid\\dy=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QFont\\xff)\n")
+        << false
+        << QByteArray("locked=general/grid/dx\nsettings\\general\\grid\\dy=31\n"
+                      "settings\\general\\color_scheme=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QFont\\xff)\n")
         << true;
     QTest::newRow("a pipe") << true << QByteArray() << false;
 }
@@ -230,6 +233,8 @@ void tst_systemdefaults::damagedSystemFile()
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(m.isLocked(kDx), lockKept);
     QCOMPARE(dx(), lockKept ? kBuiltInSpacing : 25);
+    // The good lines' defaults hold as well.
+    QCOMPARE(dy(), pipe ? kBuiltInSpacing : 31);
     RvStore::setOne(m, kDy, 27);
     KsSettingsManager::destroyInstance();
     QCOMPARE(stored().value(kDy).toInt(), 27);

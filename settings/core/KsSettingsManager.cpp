@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 KsSettingsManager::SpellCheckLoading KsSettingsManager::m_spellCheckLoading =
     KsSettingsManager::EagerLoading;
@@ -57,8 +59,12 @@ bool readGroups(KsStoreSession& session, const QString& root, KsGeneralSettings&
 }
 
 // Gives each locked key of \a group the administrator's value, or the one of
-// \a builtIn where the system file gives none.
-void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSettings& builtIn)
+// \a builtIn where the system file gives none; with \a stored (the keys the
+// user's store holds, sorted), also each key the store lacks the
+// administrator's default. QSettings' fallback gives the groups those already,
+// except from a system file that was left out for a damaged line.
+void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSettings& builtIn,
+                  const QStringList* stored)
 {
     QVariantMap values = KsSettingsSnapshot::take(group);
     if (values.isEmpty())
@@ -72,7 +78,10 @@ void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSet
     }
     bool changed = false;
     for (const QString& key : qAsConst(keys)) {
-        if (!system.isLocked(key))
+        const bool locked = system.isLocked(key);
+        if (!locked
+            && (!stored || !system.provides(key)
+                || std::binary_search(stored->cbegin(), stored->cend(), key)))
             continue;
         if (system.provides(key))
             values.insert(key, system.value(key));
@@ -97,15 +106,16 @@ Group builtIn()
 }
 
 void keepLockedKeys(const KsSystemDefaults& system, KsGeneralSettings& general, KsI18nSettings& i18n,
-                    KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui)
+                    KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui,
+                    const QStringList* stored = nullptr)
 {
-    if (!system.hasLocks())
+    if (!system.hasLocks() && (!stored || system.values().isEmpty()))
         return;
-    keepLockedIn(system, general, builtIn<KsGeneralSettings>());
-    keepLockedIn(system, i18n, builtIn<KsI18nSettings>());
-    keepLockedIn(system, page, builtIn<KsPageSettings>());
-    keepLockedIn(system, zev, builtIn<KsZevSettings>());
-    keepLockedIn(system, ui, builtIn<KsUiSettings>());
+    keepLockedIn(system, general, builtIn<KsGeneralSettings>(), stored);
+    keepLockedIn(system, i18n, builtIn<KsI18nSettings>(), stored);
+    keepLockedIn(system, page, builtIn<KsPageSettings>(), stored);
+    keepLockedIn(system, zev, builtIn<KsZevSettings>(), stored);
+    keepLockedIn(system, ui, builtIn<KsUiSettings>(), stored);
 }
 
 const QString kOrganisation = QStringLiteral("Corvanta");
@@ -208,7 +218,9 @@ void KsSettingsManager::read()
 {
     readGroups(*m_store, getStoreRoot(), m_generalSettings, m_i18nSettings, m_pageSettings,
                m_zevSettings, m_uiSettings);
-    keepLocked();
+    const QStringList stored = m_store->storedKeys();
+    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
+                   m_zevSettings, m_uiSettings, &stored);
     // The groups as they were read, written out only when a save needs them.
     m_store->setBaseline([general = m_generalSettings, i18n = m_i18nSettings, page = m_pageSettings,
                           zev = m_zevSettings, ui = m_uiSettings] {
@@ -365,7 +377,8 @@ void KsSettingsManager::followStore()
     readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
-    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui);
+    const QStringList stored = fresh.storedKeys();
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui, &stored);
     if (m_lastFileDirPending)
         ui.setLastFileDir(m_uiSettings.getLastFileDir());
     if (m_defaultFontPending)
