@@ -21,6 +21,9 @@ packages=(
     dpkg-dev file
     # The API reference (the docs target) and the manual page's check.
     doxygen groff-base man-db
+    # The store tests: strace watches a save sync its folder; util-linux
+    # (flock, prlimit, unshare) is part of every Debian system.
+    strace
 )
 
 ensure_packages "${packages[@]}"

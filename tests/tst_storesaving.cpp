@@ -40,6 +40,7 @@ private Q_SLOTS:
     void damageKeptBeforeItIsChanged_data();
     void damageKeptBeforeItIsChanged();
     void hugeStoreLeftAlone();
+    void killedSaversLeftoversRemoved_data();
     void killedSaversLeftoversRemoved();
     void otherVersionsKeptByteForByte_data();
     void otherVersionsKeptByteForByte();
@@ -98,6 +99,21 @@ QString missingFrom(const QHash<QString, QVariant>& stored, const QVariantMap& e
                 .arg(it.key(), it.value().toString(), stored.value(it.key()).toString());
     }
     return QString();
+}
+
+// Holds the store's lock from another process for \a seconds, as a live writer
+// does: the lock file names the process, and the kernel's flock() on it says
+// the holder runs.
+void holdLock(QProcess* holder, const QString& seconds)
+{
+    const QString lock = RvTest::storeFile() + QStringLiteral(".lock");
+    QDir().mkpath(storeFolder());
+    holder->start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                         QStringLiteral("exec 9<>\"$0\" && flock -n 9 && echo held && exec sleep ") + seconds,
+                                         lock});
+    QVERIFY(holder->waitForReadyRead(5000));
+    RvStore::writeFile(lock, QByteArray::number(holder->processId()) + "\nsleep\n"
+                                 + QSysInfo::machineHostName().toUtf8() + '\n');
 }
 
 struct FileLimit {
@@ -183,10 +199,7 @@ void tst_storesaving::busyLockAtStartKeepsValues()
     }
     const QByteArray damaged = RvStore::readAll(RvTest::storeFile());
     QProcess holder;
-    holder.start(QStringLiteral("sleep"), {QStringLiteral("1.5")});
-    QVERIFY(holder.waitForStarted());
-    RvStore::writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
-              QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    holdLock(&holder, QStringLiteral("1.5"));
 
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getLastReadStatus(), QSettings::FormatError);
@@ -450,12 +463,8 @@ void tst_storesaving::damageKeptBeforeItIsChanged()
     QFETCH(bool, lockBusy);
     RvStore::writeFile(RvTest::storeFile(), content);
     QProcess holder;
-    if (lockBusy) {
-        holder.start(QStringLiteral("sleep"), {QStringLiteral("1.2")});
-        QVERIFY(holder.waitForStarted());
-        RvStore::writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
-                  QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
-    }
+    if (lockBusy)
+        holdLock(&holder, QStringLiteral("1.2"));
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getUiSettings().getLastFileDir(), QStringLiteral("/h\u00e9llo"));
     RvStore::setOne(m, kDx, 31);
@@ -486,11 +495,21 @@ void tst_storesaving::hugeStoreLeftAlone()
     QCOMPARE(keptCopies(), QStringList());
 }
 
+void tst_storesaving::killedSaversLeftoversRemoved_data()
+{
+    QTest::addColumn<bool>("lockHeld");
+    QTest::newRow("nobody holds the lock") << false;
+    QTest::newRow("a saver holds the lock") << true;
+}
+
 // A saver killed mid-save leaves its file beside the store, QSaveFile's
-// temporary of it and QSettings' lock of it; the next read removes those of
-// processes that are gone, and nothing of a saver still running.
+// temporary of it and QSettings' lock of it. Its process number tells nothing
+// (the saver may have run in another PID namespace, where 1 is a saver too):
+// while nobody holds the store's lock no saver is under way, and the next read
+// removes them all; while one holds it, nothing. Files of other names stay.
 void tst_storesaving::killedSaversLeftoversRemoved()
 {
+    QFETCH(bool, lockHeld);
     RvStore::writeFile(RvTest::storeFile(), populatedStore());
     QProcess gone;
     gone.start(QStringLiteral("/bin/true"), QStringList());
@@ -500,26 +519,32 @@ void tst_storesaving::killedSaversLeftoversRemoved()
     QProcess running;
     running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
     QVERIFY(running.waitForStarted());
+    QProcess holder;
+    if (lockHeld)
+        holdLock(&holder, QStringLiteral("30"));
     const QString store = RvTest::storeFile();
     const QString dead = store + QStringLiteral(".save-%1-3").arg(gonePid);
-    const QString live = store + QStringLiteral(".save-%1-1").arg(running.processId());
-    const QStringList removed = {dead, dead + QStringLiteral(".lock"),
-                                 dead + QStringLiteral(".aB3xYz")};
-    const QStringList kept = {live, live + QStringLiteral(".lock"),
-                              store + QStringLiteral(".save-notes"),
-                              storeFolder() + QStringLiteral("/other.save-1-1")};
-    for (const QString& file : removed + kept)
+    const QString alive = store + QStringLiteral(".save-%1-1").arg(running.processId());
+    const QString first = store + QStringLiteral(".save-1-0");
+    const QStringList leftovers = {dead, dead + QStringLiteral(".lock"), dead + QStringLiteral(".aB3xYz"),
+                                   alive, alive + QStringLiteral(".lock"), first,
+                                   first + QStringLiteral("-joined")};
+    const QStringList others = {store + QStringLiteral(".save-notes"), store + QStringLiteral(".save-1"),
+                                storeFolder() + QStringLiteral("/other.save-1-1")};
+    for (const QString& file : leftovers + others)
         RvStore::writeFile(file, "x");
 
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getLastReadStatus(), QSettings::NoError);
-    for (const QString& file : removed)
-        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
-    for (const QString& file : kept)
+    for (const QString& file : leftovers)
+        QVERIFY2(QFileInfo::exists(file) == lockHeld, qPrintable(file));
+    for (const QString& file : others)
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     running.kill();
     running.waitForFinished();
-    for (const QString& file : kept)
+    holder.kill();
+    holder.waitForFinished();
+    for (const QString& file : leftovers + others)
         QFile::remove(file);
 }
 

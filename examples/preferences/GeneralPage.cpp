@@ -147,17 +147,19 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
 
 bool GeneralPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getGeneralSettings());
+    return changes(m_settings, manager().getGeneralSettings());
 }
 
 void GeneralPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getGeneralSettings());
     manager().setGeneralSettings(m_settings);
 }
 
 void GeneralPage::load()
 {
     m_settings = manager().getGeneralSettings();
+    setLoaded(m_settings);
 
     const KsScreenDpi& dpi = m_settings.getScreenDpi();
     m_dpiType->setCurrentIndex(m_dpiType->findData(int(dpi.getType())));

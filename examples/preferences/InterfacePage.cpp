@@ -125,17 +125,19 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
 
 bool InterfacePage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getUiSettings());
+    return changes(m_settings, manager().getUiSettings());
 }
 
 void InterfacePage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getUiSettings());
     manager().setUiSettings(m_settings);
 }
 
 void InterfacePage::load()
 {
     m_settings = manager().getUiSettings();
+    setLoaded(m_settings);
 
     m_recentFiles->clear();
     m_recentFiles->addItems(m_settings.getRecentFiles());

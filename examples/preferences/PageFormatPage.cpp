@@ -141,17 +141,19 @@ PageFormatPage::PageFormatPage(KsSettingsManager& manager, QWidget* parent)
 
 bool PageFormatPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getPageSettings());
+    return changes(m_settings, manager().getPageSettings());
 }
 
 void PageFormatPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getPageSettings());
     manager().setPageSettings(m_settings);
 }
 
 void PageFormatPage::load()
 {
     m_settings = manager().getPageSettings();
+    setLoaded(m_settings);
     const KsPageFormat& format = m_settings.getPageFormat();
 
     const KsPaper& paper = format.getPaper();

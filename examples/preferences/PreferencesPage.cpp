@@ -114,3 +114,20 @@ bool PreferencesPage::storesDifferently(const KsSettings& a, const KsSettings& b
     // stored (the simulation link's configuration) do not count as edits.
     return KsSettingsSnapshot::take(a) != KsSettingsSnapshot::take(b);
 }
+
+QVariantMap PreferencesPage::editedOnto(const KsSettings& edited, const KsSettings& current) const
+{
+    QVariantMap values = KsSettingsSnapshot::take(current);
+    const QVariantMap mine = KsSettingsSnapshot::take(edited);
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        if (!m_loaded.contains(it.key()) || m_loaded.value(it.key()) != it.value())
+            values.insert(it.key(), it.value());
+    }
+    // A key the edits dropped (the definition of a custom unit once another
+    // unit is chosen) goes as well.
+    for (auto it = m_loaded.cbegin(); it != m_loaded.cend(); ++it) {
+        if (!mine.contains(it.key()))
+            values.remove(it.key());
+    }
+    return values;
+}

@@ -223,17 +223,19 @@ RegionalPage::RegionalPage(KsSettingsManager& manager, QWidget* parent)
 
 bool RegionalPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getI18nSettings());
+    return changes(m_settings, manager().getI18nSettings());
 }
 
 void RegionalPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getI18nSettings());
     manager().setI18nSettings(m_settings);
 }
 
 void RegionalPage::load()
 {
     m_settings = manager().getI18nSettings();
+    setLoaded(m_settings);
 
     m_language->setCurrentIndex(m_language->findData(int(m_settings.getLanguage().getType())));
 

@@ -119,17 +119,19 @@ SimulationLinkPage::SimulationLinkPage(KsSettingsManager& manager, QWidget* pare
 
 bool SimulationLinkPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getZevSettings());
+    return changes(m_settings, manager().getZevSettings());
 }
 
 void SimulationLinkPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getZevSettings());
     manager().setZevSettings(m_settings);
 }
 
 void SimulationLinkPage::load()
 {
     m_settings = manager().getZevSettings();
+    setLoaded(m_settings);
     const _KSDefaultProperty property = m_settings.getDefaultProperty();
     for (int i = 0; i < 7; ++i)
         m_properties[i]->setValue(modeAt(property, i));

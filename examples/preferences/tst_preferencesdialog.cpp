@@ -159,6 +159,8 @@ private Q_SLOTS:
     void everyStoredControlHasALabelledBox();
     void valuesAreNamed();
     void followsSavesElsewhere();
+    void applyWritesOnlyTheEditedFields_data();
+    void applyWritesOnlyTheEditedFields();
     void lockedFieldsDisabled_data();
     void lockedFieldsDisabled();
     void screenshots();
@@ -527,6 +529,85 @@ void TstPreferencesDialog::followsSavesElsewhere()
     QCOMPARE(shown(m_second.get(), QStringLiteral("marginRight")), QVariant(QStringLiteral("33")));
     QVERIFY(m_second->isModified());
     QVERIFY(m_first->findChild<QLabel*>(QStringLiteral("storedChange"))->isHidden());
+}
+
+void TstPreferencesDialog::applyWritesOnlyTheEditedFields_data()
+{
+    QTest::addColumn<QString>("name"); // the field the user edits in the first window
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("storedValue");
+    QTest::addColumn<QString>("otherName"); // a field of the same group changed elsewhere meanwhile
+    QTest::addColumn<QVariant>("otherValue");
+    QTest::addColumn<QString>("otherKey");
+    QTest::addColumn<QString>("otherStoredValue");
+    QTest::addColumn<bool>("byProgram"); // saved by another program, or by the second window
+
+    QTest::newRow("grid spacing down, across by another program")
+        << "gridDy" << QVariant(25) << "general/grid/dy" << "25"
+        << "gridDx" << QVariant(99) << "general/grid/dx" << "99" << true;
+    QTest::newRow("grid spacing down, across by another window")
+        << "gridDy" << QVariant(25) << "general/grid/dy" << "25"
+        << "gridDx" << QVariant(99) << "general/grid/dx" << "99" << false;
+    QTest::newRow("right margin, left by another program")
+        << "marginRight" << QVariant("33") << "page/margin/right" << "330"
+        << "marginLeft" << QVariant("77") << "page/margin/left" << "770" << true;
+    QTest::newRow("unit, spell check by another window")
+        << "unit" << QVariant(int(KsUnit::Inch)) << "i18n/unit/type" << "2"
+        << "spellCheck" << QVariant(false) << "i18n/spell_settings/is_spell_check_on" << "false" << false;
+    QTest::newRow("big icons, a panel by another window")
+        << "bigIcons" << QVariant(true) << "ui/use_big_icons" << "true"
+        << "KsDocumentVariableDockWidget" << QVariant(true) << "ui/show_document_variables" << "true"
+        << false;
+    QTest::newRow("tool selection, increments by another window")
+        << "toolSelectionMode" << QVariant(3) << "zev/selection_property/tool_selection_mode" << "3"
+        << "incrementMode" << QVariant(0) << "zev/selection_property/increment_mode" << "0" << false;
+}
+
+// Apply hands back the fields the user changed, onto what the manager holds
+// then: a value saved elsewhere meanwhile in another field of the group stays.
+void TstPreferencesDialog::applyWritesOnlyTheEditedFields()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QString, key);
+    QFETCH(QString, storedValue);
+    QFETCH(QString, otherName);
+    QFETCH(QVariant, otherValue);
+    QFETCH(QString, otherKey);
+    QFETCH(QString, otherStoredValue);
+    QFETCH(bool, byProgram);
+
+    KsSettingsManager& manager = KsSettingsManager::i();
+    manager.setStoreWatched(true);
+    manager.setGeneralSettings(manager.getGeneralSettings()); // the store exists
+    QVERIFY(shown(m_first.get(), name) != value);
+    QVERIFY(shown(m_first.get(), otherName) != otherValue);
+    QVERIFY(enter(m_first.get(), name, value));
+
+    if (byProgram) {
+        auto store = RvTest::openStore();
+        store->setValue(otherKey, otherStoredValue.toDouble());
+    } else {
+        QVERIFY(enter(m_second.get(), otherName, otherValue));
+        QVERIFY(m_second->apply());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shown(m_second.get(), otherName), otherValue, 10000);
+    auto* notice = m_first->findChild<QLabel*>(QStringLiteral("storedChange"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 10000);
+    QVERIFY(notice->text().contains(QStringLiteral("the stored values of the fields you left alone")));
+    QCOMPARE(shown(m_first.get(), name), value);
+    QVERIFY(m_first->isModified());
+
+    QVERIFY(m_first->apply());
+    QCOMPARE(stored(key), storedValue);
+    QCOMPARE(stored(otherKey), otherStoredValue);
+    // The first window now shows what it applied onto.
+    QCOMPARE(shown(m_first.get(), otherName), otherValue);
+    QCOMPARE(shown(m_first.get(), name), value);
+    QCOMPARE(shown(m_second.get(), name), value);
+    QVERIFY(!m_first->isModified());
+    QVERIFY(notice->isHidden());
 }
 
 void TstPreferencesDialog::screenshots()

@@ -3,6 +3,7 @@
 #include "KsDictionaryFiles_p.h"
 #include "KsSettingsSnapshot.h"
 #include "KsSpellCheckers_p.h"
+#include "KsStoreFile_p.h"
 #include "KsStoreLocation_p.h"
 #include "KsStoreSession_p.h"
 #include "KsSystemDefaults_p.h"
@@ -15,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 KsSettingsManager::SpellCheckLoading KsSettingsManager::m_spellCheckLoading =
@@ -117,6 +120,47 @@ void keepLockedKeys(const KsSystemDefaults& system, KsGeneralSettings& general, 
     keepLockedIn(system, zev, builtIn<KsZevSettings>(), stored);
     keepLockedIn(system, ui, builtIn<KsUiSettings>(), stored);
 }
+
+// The folders a watch on the administrator's files needs: each file's folder,
+// or its parent while the organisation's folder is missing (it tells when one
+// appears); none is ever made.
+QStringList systemWatchFolders(const KsSystemDefaults& system)
+{
+    QStringList folders;
+    for (const QString& file : system.files()) {
+        QString folder = QFileInfo(file).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            folder = QFileInfo(folder).absolutePath();
+        if (QFileInfo(folder).isDir() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+// Lets \a followed, read from a store another writer saved, keep the values
+// of \a current that differ from \a settled (what the store held before):
+// changes not yet written, which the next save writes.
+void keepUnsaved(KsSettings& followed, const KsSettings& current, const KsSettings& settled)
+{
+    const QVariantMap mine = KsSettingsSnapshot::take(current);
+    const QVariantMap before = KsSettingsSnapshot::take(settled);
+    QVariantMap merged;
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend() || !KsStoreSession::isSameValue(*was, it.value())) {
+            if (merged.isEmpty())
+                merged = KsSettingsSnapshot::take(followed);
+            merged.insert(it.key(), it.value());
+        }
+    }
+    // The whole group is read again, so that values kept in several keys
+    // (lists, custom units) read as a whole.
+    if (!merged.isEmpty())
+        KsSettingsSnapshot::apply(followed, merged);
+}
+
+// While the system refuses a watch, how often the store's stamp is looked at.
+constexpr int kPollMs = 500;
 
 const QString kOrganisation = QStringLiteral("Corvanta");
 
@@ -226,17 +270,22 @@ void KsSettingsManager::read()
                           zev = m_zevSettings, ui = m_uiSettings] {
         return valuesOf(general, i18n, page, zev, ui);
     });
+    settle();
     setStatic();
 }
 
 void KsSettingsManager::write() const
 {
     m_store->save(getStoreRoot(), groupValues());
-    if (m_store->lastWriteStatus() == QSettings::NoError) {
-        m_lastFileDirPending = false;
-        m_defaultFontPending = false;
-    }
+    if (m_store->lastWriteStatus() == QSettings::NoError)
+        settle();
     setStatic();
+}
+
+void KsSettingsManager::settle() const
+{
+    m_settled = std::make_unique<Groups>(
+        Groups{m_generalSettings, m_i18nSettings, m_pageSettings, m_zevSettings, m_uiSettings});
 }
 
 QList<int> KsSettingsManager::getStoredVersions() const
@@ -291,16 +340,23 @@ KsSettingsManager::Changes KsSettingsManager::changesTo(const KsGeneralSettings&
 
 void KsSettingsManager::emitChanged(const Changes& changed)
 {
-    if (changed.general)
-        Q_EMIT sigGeneralSettingsChanged();
-    if (changed.i18n)
-        Q_EMIT sigI18nSettingsChanged();
-    if (changed.page)
-        Q_EMIT sigPageSettingsChanged();
-    if (changed.zev)
-        Q_EMIT sigZevSettingsChanged();
-    if (changed.ui)
-        Q_EMIT sigUiSettingsChanged();
+    using Signal = void (KsSettingsManager::*)();
+    const std::pair<bool, Signal> order[] = {
+        {changed.general, &KsSettingsManager::sigGeneralSettingsChanged},
+        {changed.i18n, &KsSettingsManager::sigI18nSettingsChanged},
+        {changed.page, &KsSettingsManager::sigPageSettingsChanged},
+        {changed.zev, &KsSettingsManager::sigZevSettingsChanged},
+        {changed.ui, &KsSettingsManager::sigUiSettingsChanged}};
+    // A slot may call destroyInstance(): the signals still due die with the
+    // manager. One that calls a setter has it write and signal at once; the
+    // signals still due follow, and their slots find the newest values.
+    const QPointer<KsSettingsManager> alive(this);
+    for (const auto& entry : order) {
+        if (!alive)
+            return;
+        if (entry.first)
+            Q_EMIT(this->*entry.second)();
+    }
 }
 
 void KsSettingsManager::setStoreWatched(bool on)
@@ -312,6 +368,8 @@ void KsSettingsManager::setStoreWatched(bool on)
         m_watcher = nullptr;
         delete m_followTimer;
         m_followTimer = nullptr;
+        delete m_pollTimer;
+        m_pollTimer = nullptr;
         return;
     }
     m_watcher = new QFileSystemWatcher(this);
@@ -319,14 +377,13 @@ void KsSettingsManager::setStoreWatched(bool on)
     m_followTimer->setSingleShot(true);
     m_followTimer->setInterval(20);
     connect(m_followTimer, &QTimer::timeout, this, &KsSettingsManager::followStore);
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(kPollMs);
+    connect(m_pollTimer, &QTimer::timeout, this, &KsSettingsManager::pollStore);
     // Saves replace the file: its folder tells of every new one.
-    auto changed = [this] {
-        watchStoreFile();
-        if (!m_followTimer->isActive())
-            m_followTimer->start();
-    };
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &KsSettingsManager::storeTouched);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &KsSettingsManager::storeTouched);
+    m_polledStamp = KsStoreFile::stamp(m_store->fileName());
     watchStoreFile();
 }
 
@@ -335,24 +392,62 @@ bool KsSettingsManager::isStoreWatched() const
     return m_watcher != nullptr;
 }
 
+bool KsSettingsManager::isStorePolled() const
+{
+    return m_pollTimer && m_pollTimer->isActive();
+}
+
+void KsSettingsManager::storeTouched()
+{
+    // Once polling, the watches are not asked for again: each refusal costs a
+    // warning of Qt's.
+    if (!isStorePolled())
+        watchStoreFile();
+    if (!m_followTimer->isActive())
+        m_followTimer->start();
+}
+
+void KsSettingsManager::pollStore()
+{
+    // Taken before the read that follows, so that a save during the read
+    // shows at the next look.
+    QString stamp = KsStoreFile::stamp(m_store->fileName());
+    for (const QString& system : m_store->systemDefaults().files())
+        stamp += QLatin1Char('|') + KsStoreFile::stamp(system);
+    if (stamp == m_polledStamp)
+        return;
+    m_polledStamp = stamp;
+    storeTouched();
+}
+
 void KsSettingsManager::watchStoreFile()
 {
     const QString file = m_store->fileName();
-    const QString folder = QFileInfo(file).absolutePath();
-    QDir().mkpath(folder);
-    if (!m_watcher->directories().contains(folder))
-        m_watcher->addPath(folder);
+    // A deleted folder is the user's to make again (or the next save's): its
+    // parent tells when it is back.
+    QString folder = QFileInfo(file).absolutePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot())
+        folder = QFileInfo(folder).absolutePath();
+    QStringList above = m_watcher->directories();
+    above.removeAll(folder);
+    for (const QString& systemFolder : systemWatchFolders(m_store->systemDefaults()))
+        above.removeAll(systemFolder);
+    if (!above.isEmpty())
+        m_watcher->removePaths(above);
+    // addPath() says false where the system has no watch left to give.
+    bool watched = m_watcher->directories().contains(folder) || m_watcher->addPath(folder);
     if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
-        m_watcher->addPath(file);
-    // The administrator's files, where they or their folders exist; their
-    // folders are never made. Without the organisation's folder, its parent
-    // tells when one appears.
-    for (const QString& system : m_store->systemDefaults().files()) {
-        QString systemFolder = QFileInfo(system).absolutePath();
-        if (!QFileInfo(systemFolder).isDir())
-            systemFolder = QFileInfo(systemFolder).absolutePath();
-        if (QFileInfo(systemFolder).isDir() && !m_watcher->directories().contains(systemFolder))
+        watched = m_watcher->addPath(file) && watched;
+    // The watches that were had still tell of saves sooner than the poll.
+    if (!watched)
+        m_pollTimer->start();
+    // The administrator's files; their watches are a help, never needed for
+    // the store's own.
+    for (const QString& systemFolder : systemWatchFolders(m_store->systemDefaults())) {
+        if (!m_watcher->directories().contains(systemFolder))
             m_watcher->addPath(systemFolder);
+    }
+    for (const QString& system : m_store->systemDefaults().files()) {
         if (QFileInfo(system).isFile() && !m_watcher->files().contains(system))
             m_watcher->addPath(system);
     }
@@ -377,12 +472,16 @@ void KsSettingsManager::followStore()
     readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
-    const QStringList stored = fresh.storedKeys();
-    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui, &stored);
-    if (m_lastFileDirPending)
-        ui.setLastFileDir(m_uiSettings.getLastFileDir());
-    if (m_defaultFontPending)
-        ui.setDefaultFont(m_uiSettings.defaultFont());
+    const QStringList storedKeys = fresh.storedKeys();
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui, &storedKeys);
+    auto stored = std::make_unique<Groups>(Groups{general, i18n, page, zev, ui});
+    keepUnsaved(general, m_generalSettings, m_settled->general);
+    keepUnsaved(i18n, m_i18nSettings, m_settled->i18n);
+    keepUnsaved(page, m_pageSettings, m_settled->page);
+    keepUnsaved(zev, m_zevSettings, m_settled->zev);
+    keepUnsaved(ui, m_uiSettings, m_settled->ui);
+    // An unsaved change of a key locked since is the administrator's again.
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui);
 
     const Changes changed = changesTo(general, i18n, page, zev, ui);
     if (changed.general)
@@ -397,6 +496,7 @@ void KsSettingsManager::followStore()
         m_uiSettings = ui;
     m_store->adopt(fresh);
     m_store->setBaseline(groupValues());
+    m_settled = std::move(stored);
     if (changed.i18n)
         setStatic();
     emitChanged(changed);
@@ -456,14 +556,12 @@ void KsSettingsManager::setLastFileDir(QString dir)
 {
     m_uiSettings.setLastFileDir(dir);
     keepLocked();
-    m_lastFileDirPending = true;
 }
 
 void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
     keepLocked();
-    m_defaultFontPending = true;
     KsDocument::setDefaultFont(font);
 }
 
@@ -495,6 +593,16 @@ QSettings::Status KsSettingsManager::getLastReadStatus() const
 QSettings::Status KsSettingsManager::getLastWriteStatus() const
 {
     return m_store->lastWriteStatus();
+}
+
+QString KsSettingsManager::getLastReadError() const
+{
+    return m_store->lastReadError();
+}
+
+QString KsSettingsManager::getLastWriteError() const
+{
+    return m_store->lastWriteError();
 }
 
 // For tools that work on the whole store.

@@ -19,11 +19,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -37,12 +35,18 @@ constexpr int kReadLockMs = 1000;
 const QString kShadowInfix = QStringLiteral(".save-");
 
 // A file beside the store for the text of one save; unique to this process
-// and save, so that no QSettings cache of it can stand in for the file.
+// and save, so that no QSettings cache of it can stand in for the file. Taken
+// under the store's lock only: a file of that name is a leftover of a saver
+// killed mid-save (in another PID namespace, or before a restart, with the
+// same process number), and goes.
 QString shadowName(const QString& file)
 {
     static QAtomicInt counter;
-    return file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
-           + QString::number(counter.fetchAndAddRelaxed(1));
+    const QString name = file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
+                         + QString::number(counter.fetchAndAddRelaxed(1));
+    for (const QString& leftover : {name, name + QStringLiteral(".lock"), name + QStringLiteral("-joined")})
+        KsStoreFile::remove(leftover);
+    return name;
 }
 
 void removeShadow(const QString& shadow)
@@ -51,34 +55,57 @@ void removeShadow(const QString& shadow)
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
 }
 
-// The permissions of a file that replaces \a file: its own, or a new file's.
+// The permissions of a file that replaces \a file: its own, or a new store's,
+// which only its user may read (it lists the user's recent files and folders).
 int replacementMode(const QString& file)
 {
     const int permissions = KsStoreFile::permissions(file);
-    return permissions >= 0 ? permissions : 0666;
+    return permissions >= 0 ? permissions : 0600;
 }
 
-// Removes what a saving process killed mid-save left beside the store: its
-// shadow file, QSaveFile's temporary of it, QSettings' lock of it.
+// What a saver killed mid-save left beside the store \a file (or beside its
+// target, when it is a link): its shadow file, QSaveFile's temporary of it,
+// QSettings' lock of it ("<store>.save-<pid>-<n>..."). With \a remove, they are
+// removed, which only a holder of the store's lock may do: every saver holds
+// it for the whole save, in whatever PID namespace or machine it runs, so
+// none is then under way. Without, whether there are any.
+bool leftovers(const QString& file, bool remove)
+{
+    const QString target = KsStoreFile::target(file);
+    QStringList stores = {QFileInfo(file).absoluteFilePath()};
+    if (target != stores.first())
+        stores.append(target);
+    bool found = false;
+    for (const QString& store : stores) {
+        const QFileInfo info(store);
+        const QString prefix = info.fileName() + kShadowInfix;
+        const QString folder = info.absolutePath();
+        // No name filter: QDir turns one into a regular expression and compiles
+        // it, which cost more than the rest of a small store's read on Qt 6.
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.fileName();
+            if (!name.startsWith(prefix))
+                continue;
+            // A process number and a dash: not a file of the user's own.
+            int digits = prefix.size();
+            while (digits < name.size() && name.at(digits).isDigit())
+                ++digits;
+            if (digits == prefix.size() || digits == name.size() || name.at(digits) != QLatin1Char('-'))
+                continue;
+            found = true;
+            if (!remove)
+                return true;
+            KsStoreFile::remove(folder + QLatin1Char('/') + name);
+        }
+    }
+    return found;
+}
+
 void removeLeftovers(const QString& file)
 {
-    const QFileInfo store(file);
-    const QString prefix = store.fileName() + kShadowInfix;
-    const QDir folder = store.dir();
-    // No name filter: QDir turns one into a regular expression and compiles
-    // it, which cost more than the rest of a small store's read on Qt 6.
-    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (!name.startsWith(prefix))
-            continue;
-        const QString rest = name.mid(prefix.size());
-        bool ok = false;
-        const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&ok);
-        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            KsStoreFile::remove(folder.filePath(name));
-    }
+    leftovers(file, true);
 }
 
 // Whether every fallback file QSettings would read beside the store is safe to
@@ -103,6 +130,30 @@ bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
         }
     }
     return true;
+}
+
+// QSettings tells no reason when it cannot write a file: as much written
+// beside \a shadow as the save needed tells it (a full disk, a quota, a file
+// size limit).
+QString whyUnwritten(const QString& shadow, qint64 size)
+{
+    const QString probe = shadow + QStringLiteral("-probe");
+    const bool written = KsStoreFile::create(probe, QByteArray(int(size), '\n'), 0600, false);
+    const int error = errno;
+    KsStoreFile::remove(probe);
+    return KsStoreFile::failure(QStringLiteral("writing"), shadow,
+                                written ? QStringLiteral("what QSettings wrote came out incomplete")
+                                        : QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Why a store that exists cannot be written.
+QString notWritable(const QFileInfo& store)
+{
+    const QString mode = QString::number(KsStoreFile::permissions(store.filePath()), 8).rightJustified(4, QLatin1Char('0'));
+    if (store.ownerId() != uint(::geteuid()))
+        return QStringLiteral("it belongs to %1 (mode %2), not to this user")
+            .arg(store.owner().isEmpty() ? QString::number(store.ownerId()) : store.owner(), mode);
+    return QStringLiteral("it is read-only (mode %1)").arg(mode);
 }
 
 bool sameBits(double a, double b)
@@ -206,6 +257,7 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_rawText = other.m_rawText;
     m_system = other.m_system;
     m_readStatus = other.m_readStatus;
+    m_readError = other.m_readError;
 }
 
 QList<int> KsStoreSession::storedVersions() const
@@ -264,19 +316,28 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
                           Damage damage)
 {
+    // A read can write too: a mend, a private copy of a damaged store.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
     m_knownFile.clear();
     forgetUnless(file, root);
     m_readStatus = QSettings::NoError;
     m_system = KsSystemDefaults::read(m_location, root);
-    removeLeftovers(file);
+    m_readError.clear();
+    if (leftovers(file, false)) {
+        // Only while no saver is under way, and without waiting for one.
+        KsStoreLock lock(file);
+        if (lock.acquire(0))
+            removeLeftovers(file);
+    }
 
     QByteArray text;
     if (!KsStoreFile::readWhole(file, &text)) {
         // Nothing of it can be read whole: the groups keep their defaults, and
         // no save writes into it until one can read it.
         m_readStatus = QSettings::AccessError;
+        m_readError = KsStoreFile::lastFailure();
         return;
     }
     const QString stamp = KsStoreFile::stamp(file);
@@ -285,6 +346,9 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
         if (damage == LeaveDamage || !mendUnderLock(file, &text)) {
             readPrivately(root, KsStoreMender::scan(text).mended, readGroups);
             m_readStatus = QSettings::FormatError;
+            if (damage == LeaveDamage)
+                m_readError = KsStoreFile::failure(QStringLiteral("reading"), file,
+                                                   QStringLiteral("it is damaged (the next save mends it)"));
             return;
         }
         scan = KsStoreMender::scan(text);
@@ -300,13 +364,17 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
 bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
 {
     KsStoreLock lock(file);
-    if (!lock.acquire(kReadLockMs))
+    if (!lock.acquire(kReadLockMs)) {
+        m_readError = lock.error();
         return false;
+    }
     // The text as it is now, under the lock QSettings writes under.
     QByteArray now;
     const KsStoreFile::ReadResult result = KsStoreFile::read(file, &now);
     if (result != KsStoreFile::Read) {
         *text = now;
+        if (result != KsStoreFile::Missing)
+            m_readError = KsStoreFile::lastFailure();
         return result == KsStoreFile::Missing;
     }
     const KsStoreMender::Scan scan = KsStoreMender::scan(now);
@@ -315,15 +383,20 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
         return true;
     }
     *text = now;
-    if (!scan.mendable)
+    if (!scan.mendable) {
+        m_readError = KsStoreFile::failure(QStringLiteral("mending"), file, QStringLiteral("no mended text of it reads clean"));
         return false;
-    if (KsStoreMender::keepCopy(file, now).isEmpty())
+    }
+    if (KsStoreMender::keepCopy(file, now).isEmpty()) {
+        m_readError = KsStoreFile::lastFailure();
         return false;
+    }
     const QString shadow = shadowName(file);
     const bool replaced = KsStoreFile::create(shadow, scan.mended, replacementMode(file))
                           && (KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file)), true)
                           && KsStoreFile::replace(shadow, file);
     if (!replaced) {
+        m_readError = KsStoreFile::lastFailure();
         removeShadow(shadow);
         return false;
     }
@@ -361,8 +434,10 @@ void KsStoreSession::readClean(const QString& root, bool rawText,
             m_stored.insert(key);
         }
     }
-    if (s->status() != QSettings::NoError)
+    if (s->status() != QSettings::NoError) {
         m_readStatus = s->status();
+        m_readError = KsStoreFile::failure(QStringLiteral("reading"), file, QStringLiteral("QSettings could not read it"));
+    }
 }
 
 void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
@@ -415,23 +490,37 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     const QString file = m_location.fileName();
     forgetUnless(file, root);
     resolveBaseline();
+    m_writeError.clear();
+    // A file size limit fails the save as a full disk does.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     // As QSettings does: the folder first, then the lock in it.
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!KsStoreFile::makeFolder(folder))
+        m_writeError = KsStoreFile::failure(QStringLiteral("creating the folder"), folder);
     KsStoreLock lock(file);
-    m_writeStatus = lock.acquire(kSaveLockMs) && saveLocked(file, root, values)
+    const bool locked = lock.acquire(kSaveLockMs);
+    if (!locked && m_writeError.isEmpty())
+        m_writeError = lock.error();
+    m_writeStatus = locked && saveLocked(file, root, values)
                         ? QSettings::NoError
                         : QSettings::AccessError;
+}
+
+bool KsStoreSession::writeFailed(const QString& why)
+{
+    m_writeError = why;
+    return false;
 }
 
 bool KsStoreSession::saveLocked(const QString& file, const QString& root,
                                 const QHash<QString, QVariant>& values)
 {
     const QFileInfo info(file);
-    if (info.exists() && !info.isWritable())
-        return false; // a store made read-only stays as it is
+    if (info.exists() && !info.isWritable()) // a store made read-only stays as it is
+        return writeFailed(KsStoreFile::failure(QStringLiteral("writing"), file, notWritable(info)));
     QByteArray text;
-    if (!KsStoreFile::readWhole(file, &text))
-        return false; // never replace what could not be read whole
+    if (!KsStoreFile::readWhole(file, &text)) // never replace what could not be read whole
+        return writeFailed(KsStoreFile::lastFailure());
     const QString stamp = KsStoreFile::stamp(file);
     // A file this session left and nobody touched since needs no check.
     const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
@@ -442,13 +531,16 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         rawText = scan.rawText;
         if (!scan.isClean()) {
             // Whatever of the store is dropped is kept aside first.
-            if (!scan.mendable || KsStoreMender::keepCopy(file, text).isEmpty())
-                return false;
+            if (!scan.mendable)
+                return writeFailed(KsStoreFile::failure(QStringLiteral("mending"), file,
+                                                        QStringLiteral("no mended text of it reads clean")));
+            if (KsStoreMender::keepCopy(file, text).isEmpty())
+                return writeFailed(KsStoreFile::lastFailure());
             text = scan.mended;
             mended = true;
         } else if (scan.invalidText && KsStoreMender::keepCopy(file, text).isEmpty()) {
             // Read as UTF-8, such bytes are written back as U+FFFD.
-            return false;
+            return writeFailed(KsStoreFile::lastFailure());
         }
     }
 
@@ -458,7 +550,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     const int mode = replacementMode(file);
     if (!KsStoreFile::create(shadow, text, mode, false)) {
         removeShadow(shadow);
-        return false;
+        return writeFailed(KsStoreFile::lastFailure());
     }
     QHash<QString, QVariant> written;
     QSet<QString> stored;
@@ -506,9 +598,10 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         s.sync();
         if (s.status() != QSettings::NoError) {
             removeShadow(shadow);
-            return false;
+            return writeFailed(whyUnwritten(shadow, text.size() + 64 * 1024));
         }
     }
+    KsStoreFile::clearFailure();
     // QSaveFile (Qt 5) reports success after a failed final flush: only what
     // is on the disk counts. Every key line must be there, whole.
     QByteArray saved;
@@ -540,7 +633,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     if (!complete) {
         removeShadow(shadow);
         KsStoreFile::remove(joined);
-        return false;
+        return writeFailed(KsStoreFile::lastFailure().isEmpty() ? whyUnwritten(shadow, text.size() + 64 * 1024)
+                                                                : KsStoreFile::lastFailure());
     }
     if (replacement != shadow)
         KsStoreFile::remove(shadow);

@@ -64,6 +64,12 @@ public:
 
     QSettings::Status lastReadStatus() const { return m_readStatus; }
     QSettings::Status lastWriteStatus() const { return m_writeStatus; }
+    /*! Why the last read could not read the store, or could not mend it:
+        the step, the file and the system's reason, or who holds the lock;
+        empty after a read that read it (and mended it where needed). */
+    QString lastReadError() const { return m_readError; }
+    /*! Why the last save failed, as lastReadError(); empty after a save. */
+    QString lastWriteError() const { return m_writeError; }
     /*! The keys below the root that the store held at the last read or save. */
     QStringList storedKeys() const;
     /*! The store's file. */
@@ -88,6 +94,7 @@ private:
                     const QHash<QString, QVariant>& values);
     void forgetUnless(const QString& file, const QString& root);
     void resolveBaseline();
+    bool writeFailed(const QString& why);
 
     KsStoreLocation m_location;
     // What the session knows of the store, and for which file and root.
@@ -105,6 +112,8 @@ private:
     KsSystemDefaults m_system;
     QSettings::Status m_readStatus = QSettings::NoError;
     QSettings::Status m_writeStatus = QSettings::NoError;
+    QString m_readError;
+    QString m_writeError;
 };
 
 #endif

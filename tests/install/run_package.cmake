@@ -133,6 +133,7 @@ set(home ${WORK_DIR}/home)
 set(tool_env ${CMAKE_COMMAND} -E env HOME=${home} XDG_CONFIG_HOME=${home}/.config
     XDG_DATA_HOME=${home}/.local/share XDG_CACHE_HOME=${home}/.cache QT_QPA_PLATFORM=offscreen
     --unset=LD_LIBRARY_PATH)
+file(MAKE_DIRECTORY ${WORK_DIR}/store) # --store names a folder that exists
 run(${tool_env} ${root}/usr/bin/folivane-settings --store ${WORK_DIR}/store set general/grid/dx 24)
 run(${tool_env} ${root}/usr/bin/folivane-settings --store ${WORK_DIR}/store get general/grid/dx)
 expect("unpacked folivane-settings get" "${out}" "^24\n$")

@@ -24,12 +24,14 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSocketNotifier>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <string>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,8 +72,11 @@ const Command kCommands[] = {
      "store does not hold is marked [default], or [system] where it is the\n"
      "administrator's default from the system-wide file; one read from an older key\n"
      "that the store still holds is marked [from OLD_KEY]; a key the administrator\n"
-     "locked is marked [locked] as well. With --json: an array of objects with key,\n"
-     "value, type, stored, system and locked (and legacy_key where it applies).\n"},
+     "locked is marked [locked] as well. A value holding a line break or another\n"
+     "control character, or beginning with a double quote, is printed as a JSON\n"
+     "string (\"a\\nb\"); get prints it as it is. With --json: an array of objects\n"
+     "with key, value, type, stored, system and locked (and legacy_key where it\n"
+     "applies).\n"},
     {"get", "get KEY", "one setting, KEY as show prints it",
      "Prints the value of KEY. With --json: an object with key, value, type and\n"
      "stored.\n"},
@@ -114,7 +119,9 @@ const Command kCommands[] = {
      "is loaded and the files it is loaded from. With --json: an array of objects.\n"},
     {"spell", "spell LANGUAGE WORD...", "check words (LANGUAGE: 0-8, a locale such as de_DE, or a name)",
      "Checks each WORD with the dictionary of LANGUAGE and prints whether it is\n"
-     "correct, with suggestions for a misspelt one.\n"},
+     "correct, with suggestions for a misspelt one. The exit code is 0 whether the\n"
+     "words are spelt right or not; it tells only whether they could be checked.\n"
+     "With --json: an array of objects with word, correct and suggestions.\n"},
     {"launch", "launch", "a port and the arguments for starting the simulation program",
      "Draws a port from the configured range and prints it with the simulation\n"
      "program, the host address and the arguments to start it with. With --json:\n"
@@ -129,13 +136,17 @@ const Command kCommands[] = {
      "Lists each major version N that has settings in the store (the group\n"
      "version_N/settings), the current one marked. With --json: an array of\n"
      "objects with major, current and stored.\n"},
-    {"migrate", "migrate [MAJOR]", "carry an older version's settings over into this one",
+    {"migrate", "migrate [--replace] [MAJOR]", "carry an older version's settings over into this one",
      "Reads the settings of major version MAJOR (by default the newest older than\n"
      "the current one) as this version reads its own, and replaces every setting\n"
      "of the current version with them in one save. MAJOR's own settings stay as\n"
-     "they are. Exit code 1 when there is nothing to carry over.\n"},
+     "they are. When the current version holds settings of its own, they are\n"
+     "replaced only with --replace (export keeps a copy of them first); without\n"
+     "it, migrate names them and changes nothing (exit code 2). Exit code 5 when\n"
+     "there is nothing to carry over.\n"},
     {"where", "where", "the file of the store",
-     "Prints the file of the store (with --store, the one below DIR).\n"},
+     "Prints the file of the store (with --store, the one below DIR). With --json:\n"
+     "an object with file.\n"},
 };
 
 const Command* findCommand(const QString& name)
@@ -161,9 +172,11 @@ const char* const kExitCodes =
     "  1  the store could not be read or saved (the message names the file and the\n"
     "     reason), or a file or dictionary could not be used\n"
     "  2  usage error: unknown command, option, group or key, or a missing argument\n"
-    "  3  a value that does not parse or that the group refuses, or an import file\n"
-    "     that is not an export of this program's settings\n"
+    "  3  a value that does not parse, that the group refuses or that the store\n"
+    "     cannot keep, or an import file that is not an export of this program's\n"
+    "     settings\n"
     "  4  a change of a key the administrator locked (writable KEY tells)\n"
+    "  5  migrate found nothing to carry over\n"
     "On any error the store is left as it was.\n";
 
 // The edit distance of two short texts, for "did you mean".
@@ -185,14 +198,16 @@ int distance(const QString& a, const QString& b)
     return row[size_t(b.size())];
 }
 
-bool canWrite(const QString& path)
+// A key or value named in a message: safe to print (see
+// ValueCodec::printable()), and a line or two at most however long the input.
+QString inMessage(const QString& text)
 {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-bool canRead(const QString& path)
-{
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+    const int most = 120;
+    if (text.size() <= most)
+        return ValueCodec::printable(text);
+    return QStringLiteral("%1... (%2 characters)")
+        .arg(ValueCodec::printable(text.left(most)))
+        .arg(text.size());
 }
 
 // The copies of a damaged store that the library kept beside it.
@@ -203,36 +218,49 @@ QStringList keptCopies(const QString& storeFile)
                                 QDir::Name);
 }
 
-// Why the store could not be saved, as far as the file system tells.
-QString saveFailure(const QString& storeFile)
+// Whether an export replaces \a path through a temporary file: a regular file
+// or a new one (at the end of any symbolic links). Anything else (a pipe, a
+// device, a folder, /dev/stdout and other links through /proc) is written in
+// place: a rename over it would put a plain file where it was.
+bool replacedWhole(const QString& path)
 {
-    const QFileInfo info(storeFile);
-    if (info.isDir())
-        return QStringLiteral("it is a folder, not a file");
-    QDir folder = info.dir();
-    if (!folder.exists()) {
-        while (!folder.exists() && !folder.isRoot())
-            folder.setPath(QFileInfo(folder.absolutePath()).path());
-        return canWrite(folder.absolutePath())
-                   ? QStringLiteral("its folder could not be created")
-                   : QStringLiteral("its folder cannot be created in the read-only folder '%1'")
-                         .arg(QDir::toNativeSeparators(folder.absolutePath()));
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) {
+        if (info.absoluteFilePath().startsWith(QLatin1String("/proc/")))
+            return false;
+        info.setFile(info.symLinkTarget());
     }
-    if (!canWrite(folder.absolutePath()))
-        return QStringLiteral("its folder '%1' is read-only")
-            .arg(QDir::toNativeSeparators(folder.absolutePath()));
-    if (info.exists() && !canWrite(storeFile))
-        return QStringLiteral("the file is read-only");
-    // Try to write as much as the save needed beside it; the error is the save's.
-    QTemporaryFile probe(folder.filePath(QStringLiteral(".folivane-settings-XXXXXX")));
-    if (!probe.open())
-        return probe.errorString();
-    const QByteArray block(64 * 1024, '\n');
-    for (qint64 left = info.size() + block.size(); left > 0; left -= block.size()) {
-        if (probe.write(block) != block.size() || !probe.flush())
-            return QStringLiteral("%1 (is the disk full?)").arg(probe.errorString());
+    if (info.absoluteFilePath().startsWith(QLatin1String("/proc/")))
+        return false;
+    struct stat st;
+    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// Writes \a data into the existing \a path as it is, checking every write and
+// the close.
+bool writeInPlace(const QString& path, const QByteArray& data, QString* error)
+{
+    const auto failed = [error] {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return failed();
+    for (qint64 done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed();
+            ::close(fd);
+            return false;
+        }
+        done += n;
     }
-    return QStringLiteral("the file could not be written");
+    return ::close(fd) == 0 || failed();
 }
 
 // Reads at most SettingsCli::kMaxImportBytes from a regular file or a pipe.
@@ -337,10 +365,13 @@ QString SettingsCli::helpText()
     text += QStringLiteral(
         "\n"
         "Options:\n"
-        "  --store DIR             use the store below DIR instead of the user's own\n"
+        "  --store DIR             use the store below the folder DIR, which must exist,\n"
+        "                          instead of the user's own\n"
         "                          (DIR/Corvanta/Corvanta-Folivane.conf)\n"
         "  --json                  machine-readable output for show, get, describe,\n"
-        "                          dictionaries, launch, versions and monitor\n"
+        "                          writable, dictionaries, spell, launch, versions,\n"
+        "                          monitor and where (export writes JSON anyway); set,\n"
+        "                          reset, import and migrate refuse it\n"
         "  --help                  this text; after a command, that command's help\n"
         "  --version               the program's version\n"
         "\n"
@@ -351,6 +382,11 @@ QString SettingsCli::helpText()
         "Values: integers (40), numbers (2.5), true/false, sizes (800x850), colours\n"
         "(#c0c0c0), texts, lists as JSON arrays ([\"a\",\"b\"]), fonts in Qt's string\n"
         "form (Sans,10,-1,5,50,0,0,0,0,0), bytes as base64, single characters.\n"
+        "The store keeps a font without style name, stretch, spacing or\n"
+        "capitalisation, with a point size or a pixel size (not both) above 0: a\n"
+        "font it would not keep as given is refused (exit code 3), naming what\n"
+        "would be lost. Fonts are printed in Qt 5's form (weights 0-99) on both\n"
+        "builds, which both read.\n"
         "\n"
         "The store is written only by set, reset and import, and by any command that\n"
         "finds it damaged: the library then keeps the damaged file as\n"
@@ -367,10 +403,21 @@ QString SettingsCli::commandHelp(const QString& command)
     const Command* c = findCommand(command);
     if (!c)
         return QString();
+    QString details = QLatin1String(c->details);
+    // The languages, from the library's own list: the bash completion reads
+    // them here, which opens no dictionary.
+    if (command == QLatin1String("spell")) {
+        details += QStringLiteral("\nLanguages:\n");
+        for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+            const CvLanguage language{CvLanguage::Type(t)};
+            details += QStringLiteral("  %1  %2 %3\n").arg(t).arg(language.getLocale().leftJustified(6),
+                                                                 language.getName());
+        }
+    }
     return QStringLiteral("Usage: folivane-settings [--store DIR] [--json] %1\n\n%2.\n\n%3\n%4")
         .arg(QLatin1String(c->synopsis), QString::fromLatin1(c->summary).left(1).toUpper()
                                              + QString::fromLatin1(c->summary).mid(1),
-             QLatin1String(c->details), QLatin1String(kExitCodes));
+             details, QLatin1String(kExitCodes));
 }
 
 int SettingsCli::usage(const QString& message)
@@ -404,19 +451,8 @@ int SettingsCli::openStore()
     switch (m.getLastReadStatus()) {
     case QSettings::NoError:
         return Ok;
-    case QSettings::AccessError: {
-        // The library reads neither what is not a regular file nor a store too
-        // large to read whole.
-        const QFileInfo info(file);
-        QString reason;
-        if (info.exists() && !info.isFile())
-            reason = QStringLiteral("it is not a file");
-        else if (info.size() > qint64(512) * 1024 * 1024)
-            reason = QStringLiteral("it is larger than 512 MiB");
-        else
-            reason = canRead(file) ? QStringLiteral("access denied") : QStringLiteral("permission denied");
-        return fail(Failure, QStringLiteral("cannot read the store '%1': %2").arg(shown, reason));
-    }
+    case QSettings::AccessError:
+        return fail(Failure, QStringLiteral("cannot read the store '%1': %2").arg(shown, m.getLastReadError()));
     case QSettings::FormatError:
         break;
     }
@@ -431,11 +467,9 @@ int SettingsCli::openStore()
         m_err.flush();
         return Ok;
     }
-    if (QFileInfo(file).exists() && !QFileInfo(file).isFile())
-        return fail(Failure, QStringLiteral("cannot read the store '%1': it is not a file").arg(shown));
     return fail(Failure, QStringLiteral("cannot read the store '%1': it is damaged and could not "
-                                        "be mended (a copy could not be kept beside it)")
-                             .arg(shown));
+                                        "be mended (%2)")
+                             .arg(shown, m.getLastReadError()));
 }
 
 int SettingsCli::checkSaved()
@@ -444,9 +478,9 @@ int SettingsCli::checkSaved()
         return Ok;
     // The next write would fail alike; leave the store as it is.
     m_changed = false;
-    const QString file = KsSettingsManager::getStoreFileName();
     return fail(Failure, QStringLiteral("could not save the store '%1': %2; nothing was changed")
-                             .arg(QDir::toNativeSeparators(file), saveFailure(file)));
+                             .arg(QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()),
+                                  manager().getLastWriteError()));
 }
 
 SettingsGroupAccess* SettingsCli::group(const QString& name) const
@@ -524,6 +558,10 @@ QString SettingsCli::suggestion(const QString& wrong, const QStringList& candida
     QString best;
     int bestDistance = std::max(2, int(wrong.size()) / 3) + 1;
     for (const QString& c : candidates) {
+        // The distance is at least the difference of the lengths, so a text far
+        // longer than every candidate (a 10 MB key in an import) costs nothing.
+        if (std::abs(int(wrong.size()) - int(c.size())) >= bestDistance)
+            continue;
         const int d = distance(wrong, c);
         if (d < bestDistance) {
             best = c;
@@ -535,8 +573,18 @@ QString SettingsCli::suggestion(const QString& wrong, const QStringList& candida
 
 int SettingsCli::unknownKey(const QString& key, const QString& prefix)
 {
-    return usage((prefix.isEmpty() ? m_source : prefix)
-                 + QStringLiteral("unknown key '%1'%2").arg(key, suggestion(key, knownKeys())));
+    const QString source = prefix.isEmpty() ? m_source : prefix;
+    // The definition of a custom unit, format or paper exists only while its
+    // type is the custom one.
+    const SettingsGroupAccess* g = group(groupOf(key));
+    const QString type = g ? g->customTypeKey(key) : QString();
+    if (!type.isEmpty()) {
+        const QString now = ValueCodec::toText(KsSettingsSnapshot::take(*g->copyCurrent()).value(type));
+        const QString name = SettingsDescriptions::choiceName(type, now);
+        return usage(source + QStringLiteral("'%1' is not in use while %2 is %3, not 10000 (custom)")
+                                  .arg(key, type, name.isEmpty() ? now : QStringLiteral("%1 (%2)").arg(now, name)));
+    }
+    return usage(source + QStringLiteral("unknown key '%1'%2").arg(inMessage(key), suggestion(key, knownKeys())));
 }
 
 int SettingsCli::run(const QStringList& arguments)
@@ -556,6 +604,9 @@ int SettingsCli::run(const QStringList& arguments)
             if (dir.isEmpty())
                 return usage(QStringLiteral("--store needs a folder"));
             const QString path = QDir(dir).absolutePath();
+            // A mistyped folder would be created by the first save.
+            if (!QFileInfo(path).isDir())
+                return usage(QStringLiteral("--store: there is no folder '%1'").arg(QDir::toNativeSeparators(path)));
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -591,6 +642,10 @@ int SettingsCli::run(const QStringList& arguments)
         return usage(QStringLiteral("no command given"));
 
     const QString command = args.takeFirst();
+    // These print nothing but errors (migrate a sentence): there is no JSON of it.
+    if (m_json && QStringList{QStringLiteral("set"), QStringLiteral("reset"), QStringLiteral("import"),
+                              QStringLiteral("migrate")}.contains(command))
+        return usage(QStringLiteral("%1 has no --json form").arg(command));
     if (command == QLatin1String("where"))
         return args.isEmpty() ? runWhere() : usage(QStringLiteral("where takes no arguments"));
     if (command == QLatin1String("show"))
@@ -656,11 +711,18 @@ int SettingsCli::runMonitor(const QStringList& args)
     QVariantMap last = current();
     if (!filter.isEmpty() && !groupNames().contains(filter) && !last.contains(filter))
         return unknownKey(filter);
-    m.setStoreWatched(true);
+    // Made once, at the start: the watch itself leaves a deleted folder alone.
     const QString file = KsSettingsManager::getStoreFileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    m.setStoreWatched(true);
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         return fail(Failure, QStringLiteral("cannot watch the store '%1': its folder cannot be created")
                                  .arg(QDir::toNativeSeparators(file)));
+    if (m.isStorePolled()) {
+        m_err << kTool << ": note: the system refused a file watch (inotify's watches used up?); "
+                          "looking at the store every half second\n";
+        m_err.flush();
+    }
     auto report = [&] {
         const QVariantMap now = current();
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -674,11 +736,13 @@ int SettingsCli::runMonitor(const QStringList& args)
                                     {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())}};
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
-                m_out << it.key() << " = " << ValueCodec::toText(it.value()) << '\n';
+                m_out << it.key() << " = " << ValueCodec::printable(ValueCodec::toText(it.value())) << '\n';
             }
         }
         m_out.flush();
         last = now;
+        if (m_out.status() != QTextStream::Ok)
+            QCoreApplication::exit(Failure); // nobody reads any more
     };
     for (auto signal : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
                         &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
@@ -697,13 +761,13 @@ int SettingsCli::runMonitor(const QStringList& args)
     struct sigaction oldTerm = {};
     ::sigaction(SIGINT, &action, &oldInt);
     ::sigaction(SIGTERM, &action, &oldTerm);
-    QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGTERM, &oldTerm, nullptr);
     m.setStoreWatched(false);
     ::close(g_stopPipe[0]);
     ::close(g_stopPipe[1]);
-    return Ok;
+    return code == Ok ? Ok : Failure;
 }
 
 int SettingsCli::runVersions()
@@ -736,8 +800,10 @@ int SettingsCli::runVersions()
     return Ok;
 }
 
-int SettingsCli::runMigrate(const QStringList& args)
+int SettingsCli::runMigrate(const QStringList& arguments)
 {
+    QStringList args = arguments;
+    const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
     if (args.size() > 1)
         return usage(QStringLiteral("migrate takes at most one MAJOR version"));
     bool ok = true;
@@ -758,15 +824,31 @@ int SettingsCli::runMigrate(const QStringList& args)
                 major = v;
         }
         if (major < 0)
-            return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of a "
+            return fail(NothingToCarryOver, QStringLiteral("nothing to carry over: the store holds no settings of a "
                                                 "version older than %1")
                                      .arg(current));
     }
     if (major == current)
-        return fail(Failure, QStringLiteral("version %1 is the current one: nothing to carry over").arg(major));
+        return fail(NothingToCarryOver, QStringLiteral("version %1 is the current one: nothing to carry over").arg(major));
     if (!versions.contains(major))
-        return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
+        return fail(NothingToCarryOver, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
                                  .arg(major));
+    // The current version's own settings are the user's: replaced only when
+    // asked to, and named, so that nothing is lost unawares.
+    const QStringList own = m.getStoredKeys();
+    if (!replace && !own.isEmpty()) {
+        const int shown = 5;
+        QString list = QStringList(own.mid(0, shown)).join(QStringLiteral(", "));
+        if (own.size() > shown)
+            list += QStringLiteral(" and %1 more").arg(own.size() - shown);
+        const QString count = own.size() == 1 ? QStringLiteral("a setting")
+                                              : QStringLiteral("%1 settings").arg(own.size());
+        return fail(UsageError, QStringLiteral("version %1 holds %2 of its own (%3), which migrate "
+                                               "would replace with those of version %4; nothing "
+                                               "was changed (migrate --replace replaces them; "
+                                               "export FILE keeps a copy first)")
+                                    .arg(QString::number(current), count, list, QString::number(major)));
+    }
     if (!m.migrateFrom(major))
         return fail(Failure, QStringLiteral("the settings of version %1 could not be read").arg(major));
     if (const int rc = checkSaved())
@@ -777,7 +859,11 @@ int SettingsCli::runMigrate(const QStringList& args)
 
 int SettingsCli::runWhere()
 {
-    m_out << QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()) << '\n';
+    const QString file = QDir::toNativeSeparators(KsSettingsManager::getStoreFileName());
+    if (m_json)
+        m_out << QJsonDocument(QJsonObject{{QStringLiteral("file"), file}}).toJson(QJsonDocument::Indented);
+    else
+        m_out << file << '\n';
     return Ok;
 }
 
@@ -798,7 +884,7 @@ int SettingsCli::runShow(const QStringList& args)
         return usage(QStringLiteral("show takes at most one group"));
     if (!args.isEmpty() && !groupNames().contains(args.first()))
         return usage(QStringLiteral("unknown group '%1'%2 (groups: general, i18n, page, ui, zev)")
-                         .arg(args.first(), suggestion(args.first(), groupNames())));
+                         .arg(inMessage(args.first()), suggestion(args.first(), groupNames())));
     if (const int rc = openStore())
         return rc;
     QJsonArray list;
@@ -819,7 +905,7 @@ int SettingsCli::runShow(const QStringList& args)
                     o.insert(QStringLiteral("legacy_key"), SettingsDescriptions::legacyKey(it.key()));
                 list.append(o);
             } else {
-                m_out << it.key() << " = " << ValueCodec::toText(it.value())
+                m_out << it.key() << " = " << ValueCodec::printable(ValueCodec::toText(it.value()))
                       << (mark.isEmpty() ? QString() : QStringLiteral("  ") + mark) << '\n';
             }
         }
@@ -870,7 +956,7 @@ int SettingsCli::runDescribe(const QStringList& args)
     if (keys.isEmpty()) {
         if (!what.contains(QLatin1Char('/')))
             return usage(QStringLiteral("unknown group or key '%1'%2")
-                             .arg(what, suggestion(what, groupNames() + knownKeys())));
+                             .arg(inMessage(what), suggestion(what, groupNames() + knownKeys())));
         return unknownKey(what);
     }
     QJsonArray list;
@@ -884,7 +970,7 @@ int SettingsCli::runDescribe(const QStringList& args)
         const auto named = [&key](const QVariant& v) {
             const QString text = ValueCodec::toText(v);
             const QString name = SettingsDescriptions::choiceName(key, text);
-            return name.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, name);
+            return name.isEmpty() ? ValueCodec::printable(text) : QStringLiteral("%1 (%2)").arg(text, name);
         };
         if (m_json) {
             QJsonObject o{{QStringLiteral("key"), key},
@@ -978,9 +1064,22 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             }
             const int type = values.value(e->key).userType();
             QVariant parsed;
-            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed))
+            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed)) {
+                const QString range = ValueCodec::outOfRange(e->input, type);
+                if (!range.isEmpty())
+                    return fail(BadValue, m_source + QStringLiteral("%1: %2 is out of range: expected %3")
+                                              .arg(e->key, inMessage(e->input), range));
+                // An import's input is JSON: the font is the text inside it.
+                const QString font = e->input.startsWith(QLatin1Char('"'))
+                                         ? QJsonDocument::fromJson('[' + e->input.toUtf8() + ']').array().at(0).toString()
+                                         : e->input;
+                const QString lost = type == QMetaType::QFont ? ValueCodec::fontLoss(font) : QString();
+                if (!lost.isEmpty())
+                    return fail(BadValue, m_source + QStringLiteral("%1: the store cannot keep the font '%2' as given: %3")
+                                              .arg(e->key, inMessage(font), lost));
                 return fail(BadValue, m_source + QStringLiteral("%1: expected %2, got '%3'")
-                                          .arg(e->key, ValueCodec::expectedForm(type), e->input));
+                                          .arg(e->key, ValueCodec::expectedForm(type), inMessage(e->input)));
+            }
             values.insert(e->key, parsed);
             wanted.insert(e->key, parsed);
         }
@@ -998,8 +1097,8 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             continue;
         return fail(BadValue, m_source + QStringLiteral("%1: the value '%2' is not accepted (the group "
                                              "would make it '%3')")
-                                  .arg(it.key(), ValueCodec::toText(it.value()),
-                                       ValueCodec::toText(result)));
+                                  .arg(it.key(), inMessage(ValueCodec::toText(it.value())),
+                                       inMessage(ValueCodec::toText(result))));
     }
     // Tell of every other setting the change altered.
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -1007,8 +1106,8 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             || ValueCodec::same(values.value(it.key()), it.value()))
             continue;
         m_err << kTool << ": note: " << it.key() << " changed as well, from "
-              << ValueCodec::toText(it.value()) << " to " << ValueCodec::toText(values.value(it.key()))
-              << '\n';
+              << inMessage(ValueCodec::toText(it.value())) << " to "
+              << inMessage(ValueCodec::toText(values.value(it.key()))) << '\n';
     }
     m_err.flush();
     *result = std::move(candidate);
@@ -1098,7 +1197,7 @@ int SettingsCli::runReset(const QStringList& args)
     SettingsGroupAccess* g = group(what.isEmpty() ? QString() : groupOf(what));
     if (!what.isEmpty() && !g)
         return usage(QStringLiteral("unknown group or key '%1'%2")
-                         .arg(what, suggestion(what, groupNames() + knownKeys())));
+                         .arg(inMessage(what), suggestion(what, groupNames() + knownKeys())));
     if (const int rc = openStore())
         return rc;
     if (what.isEmpty() || group(what)) {
@@ -1146,6 +1245,12 @@ int SettingsCli::runExport(const QStringList& args)
             return fail(Failure, QStringLiteral("cannot write the export to standard output"));
         return Ok;
     }
+    if (!replacedWhole(args.first())) {
+        QString error;
+        if (!writeInPlace(args.first(), json, &error))
+            return fail(Failure, QStringLiteral("cannot write '%1': %2").arg(args.first(), error));
+        return Ok;
+    }
     // Unbuffered, every write reports its own failure: Qt 5's QSaveFile loses
     // that of the final flush and commits a file cut short. What landed is
     // checked as well.
@@ -1188,7 +1293,7 @@ int SettingsCli::runImport(const QStringList& arguments)
     const QJsonValue from = root.value(QStringLiteral("application"));
     if (!from.isUndefined() && from.toString() != application())
         return fail(BadValue, QStringLiteral("%1: the settings of '%2', not of %3")
-                                  .arg(shown, from.isString() ? from.toString() : QStringLiteral("?"),
+                                  .arg(shown, from.isString() ? inMessage(from.toString()) : QStringLiteral("?"),
                                        application()));
     const QJsonValue version = root.value(QStringLiteral("version"));
     const int major = KsDocument::getCurrentVersion().getMajor();
@@ -1278,20 +1383,31 @@ int SettingsCli::runSpell(const QStringList& args)
                                           : QStringLiteral("expected"),
                                       files.value(0), files.value(1)));
     }
+    QJsonArray list;
     for (const QString& word : args.mid(1)) {
         const std::string encoded = toDictionary(*checker, word);
-        if (checker->spell(encoded)) {
-            m_out << word << ": correct\n";
-            continue;
-        }
+        const bool correct = checker->spell(encoded);
         QStringList suggestions;
-        for (const std::string& s : checker->suggest(encoded))
-            suggestions.append(fromDictionary(*checker, s));
-        m_out << word << ": misspelt"
-              << (suggestions.isEmpty() ? QString()
-                                        : QStringLiteral("; suggestions: ") + suggestions.join(QStringLiteral(", ")))
-              << '\n';
+        if (!correct) {
+            for (const std::string& s : checker->suggest(encoded))
+                suggestions.append(fromDictionary(*checker, s));
+        }
+        if (m_json) {
+            list.append(QJsonObject{{QStringLiteral("word"), word},
+                                    {QStringLiteral("correct"), correct},
+                                    {QStringLiteral("suggestions"), QJsonArray::fromStringList(suggestions)}});
+        } else if (correct) {
+            m_out << word << ": correct\n";
+        } else {
+            m_out << word << ": misspelt"
+                  << (suggestions.isEmpty() ? QString()
+                                            : QStringLiteral("; suggestions: ") + suggestions.join(QStringLiteral(", ")))
+                  << '\n';
+        }
     }
+    if (m_json)
+        m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    // Misspelt words are an answer, not a failure.
     return Ok;
 }
 

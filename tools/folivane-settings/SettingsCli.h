@@ -25,8 +25,10 @@ public:
         Ok = 0,
         Failure = 1,    // the store could not be read or saved, or a file or dictionary used
         UsageError = 2, // unknown command, option, group or key, or a missing argument
-        BadValue = 3,   // a value that does not parse or that the group refuses, or a bad import file
-        Locked = 4      // a change of a key the administrator locked
+        BadValue = 3,   // a value that does not parse, that the group refuses or that the store
+                        // cannot keep, or a bad import file
+        Locked = 4,     // a change of a key the administrator locked
+        NothingToCarryOver = 5 // migrate found no settings of the version to carry over
     };
 
     /*! The most an import reads, so that an endless input cannot exhaust memory. */
