@@ -1681,16 +1681,16 @@ void tst_folivanesettings::systemDefaultNotCopied()
 void tst_folivanesettings::lockedKeyRefused_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QByteArray>("import"); // the file "import.json" holds
+    QTest::addColumn<QByteArray>("import"); // what the file IMPORT stands for holds
     QTest::addColumn<int>("exitCode");
     QTest::newRow("set") << QStringList{"set", "general/grid/dy", "31"} << QByteArray() << 4;
     QTest::newRow("set with an unlocked key") << QStringList{"set", "general/grid/dx", "21", "general/grid/dy", "31"}
                                               << QByteArray() << 4;
     QTest::newRow("set below a locked group") << QStringList{"set", "ui/window_size", "900x900"} << QByteArray() << 4;
     QTest::newRow("set the locked value") << QStringList{"set", "general/grid/dy", "30"} << QByteArray() << 0;
-    QTest::newRow("import") << QStringList{"import", "import.json"}
+    QTest::newRow("import") << QStringList{"import", "IMPORT"}
                             << QByteArray("{\"settings\": {\"general/grid/dx\": 21, \"general/grid/dy\": 31}}") << 4;
-    QTest::newRow("import the locked value") << QStringList{"import", "import.json"}
+    QTest::newRow("import the locked value") << QStringList{"import", "IMPORT"}
                                              << QByteArray("{\"settings\": {\"general/grid/dy\": 30}}") << 0;
     QTest::newRow("reset the key") << QStringList{"reset", "general/grid/dy"} << QByteArray() << 0;
     QTest::newRow("reset everything") << QStringList{"reset"} << QByteArray() << 0;
@@ -1706,7 +1706,7 @@ void tst_folivanesettings::lockedKeyRefused()
     RvStore::writeFile(storeFile(), before);
     if (!import.isEmpty())
         RvStore::writeFile(m_dir->filePath(QStringLiteral("import.json")), import);
-    QDir::setCurrent(m_dir->path());
+    args.replaceInStrings(QStringLiteral("IMPORT"), m_dir->filePath(QStringLiteral("import.json")));
     const Result r = run(args);
     QCOMPARE(r.exitCode, exitCode);
     if (exitCode == 4) {
