@@ -303,12 +303,32 @@ bool KsSettingsManager::migrateFrom(int major)
     KsPageSettings page;
     KsZevSettings zev;
     KsUiSettings ui;
+    // After a failed read of its own the manager does not know what the store
+    // holds: the save writes what differs from the defaults, a part of the groups.
+    if (m_store->lastReadStatus() == QSettings::AccessError)
+        return false;
     KsStoreSession other(kOrganisation, application());
     if (!readGroups(other, QStringLiteral("version_%1/settings").arg(major), general, i18n, page,
                     zev, ui)
         || other.lastReadStatus() == QSettings::AccessError)
         return false;
-    replaceGroups(general, i18n, page, zev, ui);
+    // Nothing is carried over unless it lands: the groups stay as they were.
+    const Changes changed = changesTo(general, i18n, page, zev, ui);
+    auto exchange = [&] {
+        std::swap(m_generalSettings, general);
+        std::swap(m_i18nSettings, i18n);
+        std::swap(m_pageSettings, page);
+        std::swap(m_zevSettings, zev);
+        std::swap(m_uiSettings, ui);
+    };
+    exchange();
+    write();
+    if (m_store->lastWriteStatus() != QSettings::NoError) {
+        exchange();
+        setStatic();
+        return false;
+    }
+    emitChanged(changed);
     return true;
 }
 

@@ -190,8 +190,9 @@ public:
         replace the manager's groups with one write into the current version,
         one push of the document defaults and the signal of each group that
         changed. \a major's own group is left as it is. Returns false, and
-        changes nothing, when \a major is the current version, has no settings
-        in the store, or the store cannot be read. */
+        changes nothing (no group, no signal), when \a major is the current
+        version, has no settings in the store, the store cannot be read (now,
+        or at the manager's own last read), or the write fails. */
     bool migrateFrom(int major);
 
     // For tools that work on the whole store (folivane-settings).

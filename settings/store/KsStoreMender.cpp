@@ -88,6 +88,29 @@ bool writesBackReadably(const QString& key)
     return trailing % 2 == 0;
 }
 
+// Whether QSettings reads the text after the byte order mark at the start of
+// \a text as if the mark were not there. Qt 6 does when a key line follows it
+// on its line; Qt 5 takes the mark for a part of the first key or line.
+bool byteOrderMarkIsRead(const QByteArray& text)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    int dataPos = 3;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    if (!KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos))
+        return false;
+    for (int i = 3; i < lineStart; ++i) {
+        if (text.at(i) != ' ' && text.at(i) != '\t')
+            return false;
+    }
+    return equalsPos >= 0 && text.at(lineStart) != '[';
+#else
+    Q_UNUSED(text)
+    return false;
+#endif
+}
+
 } // namespace
 
 KsStoreMender::Scan KsStoreMender::scan(const QByteArray& text)
@@ -115,7 +138,7 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
     std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
     std::vector<int> closes;               // where a section header lacks its ']'
     const bool byteOrderMark = text.startsWith("\xef\xbb\xbf");
-    result.formatError = byteOrderMark;
+    result.formatError = byteOrderMark && !byteOrderMarkIsRead(text);
     int dataPos = byteOrderMark ? 3 : 0;
     int lineStart = 0;
     int lineLen = 0;

@@ -3,6 +3,7 @@
 #include "KsGroupScope_p.h"
 #include "KsIniText_p.h"
 #include "KsSectionSplice_p.h"
+#include "KsStoreContent_p.h"
 #include "KsStoreEncoding.h"
 #include "KsStoreFile_p.h"
 #include "KsStoreLock_p.h"
@@ -13,13 +14,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QPointF>
-#include <QRectF>
-#include <QSizeF>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
@@ -31,6 +29,8 @@ constexpr int kSaveLockMs = 5000;
 // A read only needs the lock to mend a damaged store, which can wait for the
 // next save.
 constexpr int kReadLockMs = 1000;
+// How often a read is made when the store changes while it is read.
+constexpr int kReadAttempts = 3;
 
 const QString kShadowInfix = QStringLiteral(".save-");
 
@@ -110,8 +110,8 @@ void removeLeftovers(const QString& file)
 
 // Whether every fallback file QSettings would read beside the store is safe to
 // read: missing, or a regular file that passes the check. Sets \a rawText when
-// one holds bytes beyond ASCII.
-bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
+// one holds bytes beyond ASCII; adds the text of each to \a texts.
+bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText, QList<QByteArray>* texts)
 {
     for (const QString& name : location.fallbackFiles()) {
         QByteArray text;
@@ -123,6 +123,7 @@ bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
             if (!scan.isClean())
                 return false;
             *rawText = *rawText || scan.rawText;
+            texts->append(text);
             continue;
         }
         default:
@@ -156,64 +157,106 @@ QString notWritable(const QFileInfo& store)
     return QStringLiteral("it is read-only (mode %1)").arg(mode);
 }
 
-bool sameBits(double a, double b)
+// Whether what QSettings \a s (at the root, fallbacks off) gives for the keys
+// below the root is what \a texts, the library's reading of the same bytes,
+// holds there ("version_4/settings/general/grid/dx" as "general/grid/dx").
+// QSettings reports no error when its own read of a file fails or is cut
+// short: it parses what it got. Adds to \a known (what QSettings listed) the
+// keys it gives but does not list (those of the root in [General]).
+bool agreesBelow(QSettings& s, QHash<QString, QVariant>* known,
+                 const QHash<QString, QVariant>& texts, const QString& below)
 {
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    QSet<QString> found;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (!it.key().startsWith(below))
+            continue;
+        const QString key = it.key().mid(below.size());
+        auto value = known->find(key);
+        if (value == known->end()) {
+            if (!s.contains(key))
+                return false;
+            value = known->insert(key, s.value(key));
+        }
+        if (!KsStoreContent::agrees(*it, *value))
+            return false;
+        found.insert(key);
+    }
+    return found.size() == known->size();
 }
 
-// QVariant's == compares floating point fuzzily (doubles on Qt 5, QSizeF and
-// QPointF on both): a change in the last digits would never be saved.
-bool identical(const QVariant& a, const QVariant& b)
+// Whether the keys below the root that QSettings \a s (at the root) finds in
+// the fallback files and not in the store, \a stored, agree with what one of
+// \a texts, those files as the library read them, holds.
+bool fallbacksAgree(QSettings& s, const QSet<QString>& stored, const QList<QByteArray>& texts,
+                    const QString& below)
 {
-    switch (a.userType()) {
-    case QMetaType::Double:
-        return sameBits(a.toDouble(), b.toDouble());
-    case QMetaType::Float:
-        return sameBits(double(a.toFloat()), double(b.toFloat()));
-    case QMetaType::QSizeF: {
-        const QSizeF x = a.toSizeF();
-        const QSizeF y = b.toSizeF();
-        return sameBits(x.width(), y.width()) && sameBits(x.height(), y.height());
-    }
-    case QMetaType::QPointF: {
-        const QPointF x = a.toPointF();
-        const QPointF y = b.toPointF();
-        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y());
-    }
-    case QMetaType::QRectF: {
-        const QRectF x = a.toRectF();
-        const QRectF y = b.toRectF();
-        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y()) && sameBits(x.width(), y.width())
-               && sameBits(x.height(), y.height());
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList();
-        const QVariantList y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i) {
-            if (x.at(i).userType() != y.at(i).userType() || !identical(x.at(i), y.at(i)))
-                return false;
+    QList<QHash<QString, QVariant>> files;
+    QSet<QString> expected = stored;
+    for (const QByteArray& text : texts) {
+        files.append(KsStoreContent::texts(text, below));
+        for (auto it = files.last().cbegin(); it != files.last().cend(); ++it) {
+            if (it.key().startsWith(below))
+                expected.insert(it.key().mid(below.size()));
         }
-        return true;
     }
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap();
-        const QVariantMap y = b.toMap();
-        if (x.size() != y.size())
+    for (const QString& key : s.allKeys()) {
+        if (!expected.contains(key))
             return false;
-        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
-            if (i.key() != j.key() || i->userType() != j->userType() || !identical(*i, *j))
-                return false;
+    }
+    for (const QString& key : qAsConst(expected)) {
+        if (stored.contains(key))
+            continue;
+        if (!s.contains(key))
+            return false;
+        const QVariant value = s.value(key);
+        bool found = false;
+        for (const auto& file : qAsConst(files)) {
+            const auto text = file.constFind(below + key);
+            if (text != file.cend() && KsStoreContent::agrees(*text, value)) {
+                found = true;
+                break;
+            }
         }
-        return true;
+        if (!found)
+            return false;
     }
-    default:
-        return a == b;
-    }
+    return true;
 }
+
+// Whether \a text is kept beside \a file already, as a copy of damage.
+bool isKeptAlready(const QString& file, const QByteArray& text)
+{
+    const QFileInfo store(file);
+    const QString prefix = store.fileName() + QStringLiteral(".corrupt-");
+    QDirIterator it(store.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileName().startsWith(prefix) || it.fileInfo().size() != text.size())
+            continue;
+        QByteArray copy;
+        if (KsStoreFile::read(it.filePath(), &copy) == KsStoreFile::Read && copy == text)
+            return true;
+    }
+    return false;
+}
+
+// Keeps \a text, the damaged content of \a file, beside it unless a copy of
+// the same text is there already: a damage that a save could not mend is kept
+// once, not once per attempt.
+bool keepCopyOnce(const QString& file, const QByteArray& text)
+{
+    return isKeptAlready(file, text) || !KsStoreMender::keepCopy(file, text).isEmpty();
+}
+
+// Whether a save of \a section into \a text turns bytes into U+FFFD: bytes
+// that are no UTF-8 in what QSettings' writer rewrites (the rest of the store
+// is kept byte for byte).
+bool rewritesInvalidText(const QByteArray& text, const QString& section)
+{
+    const QByteArray own = KsSectionSplice::replacedText(text, section);
+    return QString::fromUtf8(own).toUtf8() != own;
+}
+
 } // namespace
 
 KsStoreSession::KsStoreSession(const QString& organisation, const QString& application)
@@ -225,24 +268,7 @@ KsStoreSession::~KsStoreSession() = default;
 
 bool KsStoreSession::isSameValue(const QVariant& known, const QVariant& value)
 {
-    // The INI store gives numbers and switches back as text and an empty list
-    // as an invalid value, so a stored value is compared in the written type.
-    if (!known.isValid()) {
-        return !value.isValid()
-               || ((value.userType() == QMetaType::QStringList
-                    || value.userType() == QMetaType::QVariantList)
-                   && value.toList().isEmpty());
-    }
-    if (!value.isValid())
-        return false;
-    if (known.userType() == value.userType())
-        return identical(known, value);
-    QVariant converted = known;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return converted.convert(value.metaType()) && identical(converted, value);
-#else
-    return converted.convert(value.userType()) && identical(converted, value);
-#endif
+    return KsStoreContent::isSameValue(known, value);
 }
 
 void KsStoreSession::adopt(const KsStoreSession& other)
@@ -320,17 +346,31 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     const KsStoreFile::SizeLimitGuard sizeLimit;
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
-    m_knownFile.clear();
-    forgetUnless(file, root);
-    m_readStatus = QSettings::NoError;
     m_system = KsSystemDefaults::read(m_location, root);
-    m_readError.clear();
     if (leftovers(file, false)) {
         // Only while no saver is under way, and without waiting for one.
         KsStoreLock lock(file);
         if (lock.acquire(0))
             removeLeftovers(file);
     }
+    // QSettings reads the file again after the library: another writer's save
+    // in between makes the two disagree, and the read is made once more.
+    for (int attempt = 1;; ++attempt) {
+        const QString before = KsStoreFile::stamp(file);
+        m_readDisagreed = false;
+        readOnce(file, root, readGroups, damage);
+        if (!m_readDisagreed || attempt == kReadAttempts || KsStoreFile::stamp(file) == before)
+            return;
+    }
+}
+
+void KsStoreSession::readOnce(const QString& file, const QString& root,
+                              const std::function<void(QSettings&)>& readGroups, Damage damage)
+{
+    m_knownFile.clear();
+    forgetUnless(file, root);
+    m_readStatus = QSettings::NoError;
+    m_readError.clear();
 
     QByteArray text;
     if (!KsStoreFile::readWhole(file, &text)) {
@@ -345,16 +385,18 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     if (!scan.isClean()) {
         if (damage == LeaveDamage || !mendUnderLock(file, &text)) {
             readPrivately(root, KsStoreMender::scan(text).mended, readGroups);
-            m_readStatus = QSettings::FormatError;
-            if (damage == LeaveDamage)
-                m_readError = KsStoreFile::failure(QStringLiteral("reading"), file,
-                                                   QStringLiteral("it is damaged (the next save mends it)"));
+            if (m_readStatus == QSettings::NoError) {
+                m_readStatus = QSettings::FormatError;
+                if (damage == LeaveDamage)
+                    m_readError = KsStoreFile::failure(QStringLiteral("reading"), file,
+                                                       QStringLiteral("it is damaged (the next save mends it)"));
+            }
             return;
         }
         scan = KsStoreMender::scan(text);
         m_readStatus = QSettings::FormatError;
     }
-    readClean(root, scan.rawText, readGroups);
+    readClean(root, text, scan.rawText, readGroups);
     m_rawText = scan.rawText;
     // Bytes that are no UTF-8 are kept aside by the first save, which changes them.
     if (m_readStatus == QSettings::NoError && !scan.invalidText && KsStoreFile::stamp(file) == stamp)
@@ -387,7 +429,7 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
         m_readError = KsStoreFile::failure(QStringLiteral("mending"), file, QStringLiteral("no mended text of it reads clean"));
         return false;
     }
-    if (KsStoreMender::keepCopy(file, now).isEmpty()) {
+    if (!keepCopyOnce(file, now)) {
         m_readError = KsStoreFile::lastFailure();
         return false;
     }
@@ -404,14 +446,15 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
     return true;
 }
 
-void KsStoreSession::readClean(const QString& root, bool rawText,
+void KsStoreSession::readClean(const QString& root, const QByteArray& text, bool rawText,
                                const std::function<void(QSettings&)>& readGroups)
 {
     const QString file = m_location.fileName();
     // QSettings reads its fallback files when it is constructed: only when all
     // are safe does it get them.
     bool fallbackText = false;
-    const bool fallbacks = fallbacksAreSafe(m_location, &fallbackText);
+    QList<QByteArray> fallbackTexts;
+    const bool fallbacks = fallbacksAreSafe(m_location, &fallbackText, &fallbackTexts);
     std::unique_ptr<QSettings> s;
     if (fallbacks)
         s = std::make_unique<QSettings>(m_location.organisation(), m_location.application());
@@ -422,22 +465,50 @@ void KsStoreSession::readClean(const QString& root, bool rawText,
     // escapes, which every build reads back, at a fraction of the cost.
     if (rawText || fallbackText)
         KsStoreEncoding::apply(*s);
+    const QString below = root + QLatin1Char('/');
+    bool agreed = true;
     {
         const KsGroupScope scope(*s, root);
         readGroups(*s);
         // What the store itself holds, without the fallbacks.
         s->setFallbacksEnabled(false);
-        m_known.clear();
-        m_stored.clear();
-        for (const QString& key : s->allKeys()) {
-            m_known.insert(key, s->value(key));
-            m_stored.insert(key);
+        takeKnown(*s);
+        agreed = agreesBelow(*s, &m_known, KsStoreContent::texts(text, below), below);
+        m_stored = QSet<QString>(m_known.keyBegin(), m_known.keyEnd());
+        if (agreed && fallbacks && !fallbackTexts.isEmpty()) {
+            s->setFallbacksEnabled(true);
+            agreed = fallbacksAgree(*s, m_stored, fallbackTexts, below);
         }
     }
     if (s->status() != QSettings::NoError) {
         m_readStatus = s->status();
         m_readError = KsStoreFile::failure(QStringLiteral("reading"), file, QStringLiteral("QSettings could not read it"));
     }
+    if (!agreed)
+        failRead();
+}
+
+void KsStoreSession::takeKnown(QSettings& s)
+{
+    m_known.clear();
+    m_stored.clear();
+    for (const QString& key : s.allKeys()) {
+        m_known.insert(key, s.value(key));
+        m_stored.insert(key);
+    }
+}
+
+void KsStoreSession::failRead()
+{
+    // What QSettings read is not what the file holds: the groups' values are
+    // not the store's, and nothing of them may count as what the store holds.
+    m_readStatus = QSettings::AccessError;
+    m_readDisagreed = true;
+    m_readError = KsStoreFile::failure(QStringLiteral("reading"), m_location.fileName(),
+                                       QStringLiteral("what QSettings read of it is not what the file holds "
+                                                      "(a failed read, or another program changing it)"));
+    m_known.clear();
+    m_stored.clear();
 }
 
 void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
@@ -449,16 +520,20 @@ void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
     m_stored.clear();
     QTemporaryDir folder;
     const QString copy = folder.filePath(QStringLiteral("store.ini"));
-    if (!folder.isValid() || !KsStoreFile::create(copy, text, 0600))
+    if (!folder.isValid() || !KsStoreFile::create(copy, text, 0600)) {
+        failRead();
         return;
+    }
     QSettings s(copy, QSettings::IniFormat);
     KsStoreEncoding::apply(s);
     const KsGroupScope scope(s, root);
     readGroups(s);
-    for (const QString& key : s.allKeys()) {
-        m_known.insert(key, s.value(key));
-        m_stored.insert(key);
-    }
+    takeKnown(s);
+    const QString below = root + QLatin1Char('/');
+    const bool agreed = agreesBelow(s, &m_known, KsStoreContent::texts(text, below), below);
+    m_stored = QSet<QString>(m_known.keyBegin(), m_known.keyEnd());
+    if (!agreed)
+        failRead();
 }
 
 void KsStoreSession::setBaseline(std::function<QHash<QString, QVariant>()> values)
@@ -524,25 +599,70 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     const QString stamp = KsStoreFile::stamp(file);
     // A file this session left and nobody touched since needs no check.
     const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
+    const QString section = root.section(QLatin1Char('/'), 0, 0);
     bool rawText = m_rawText;
     bool mended = false;
+    bool invalidText = false;
     if (!untouched) {
         const KsStoreMender::Scan scan = KsStoreMender::scan(text);
         rawText = scan.rawText;
+        invalidText = scan.invalidText;
         if (!scan.isClean()) {
             // Whatever of the store is dropped is kept aside first.
             if (!scan.mendable)
                 return writeFailed(KsStoreFile::failure(QStringLiteral("mending"), file,
                                                         QStringLiteral("no mended text of it reads clean")));
-            if (KsStoreMender::keepCopy(file, text).isEmpty())
+            if (!keepCopyOnce(file, text))
                 return writeFailed(KsStoreFile::lastFailure());
             text = scan.mended;
             mended = true;
-        } else if (scan.invalidText && KsStoreMender::keepCopy(file, text).isEmpty()) {
-            // Read as UTF-8, such bytes are written back as U+FFFD.
-            return writeFailed(KsStoreFile::lastFailure());
         }
     }
+
+    // What the store holds now, as the library read it under the lock: the
+    // measure of everything below, not QSettings' own read of the file.
+    const QString below = root + QLatin1Char('/');
+    const QString ownPrefix = section + QLatin1Char('/');
+    const KsStoreContent::Reading before = KsStoreContent::read(text, ownPrefix, true);
+    QHash<QString, QVariant> written;
+    // Keys back at the administrator's default, which the store gives up.
+    QHash<QString, QVariant> removed;
+    KsStoreContent::Reading expected = before;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (m_system.isLocked(it.key()))
+            continue; // the administrator's, whatever the store holds
+        const auto known = m_known.constFind(it.key());
+        // Unchanged and in the store: what is there may be another writer's
+        // newer value. Unchanged and the administrator's default: a later
+        // default of theirs must reach this user.
+        if (known != m_known.constEnd() && isSameValue(*known, it.value())
+            && (before.values.contains(below + it.key()) || m_system.provides(it.key())))
+            continue;
+        if (m_system.provides(it.key()) && isSameValue(m_system.value(it.key()), it.value())) {
+            if (expected.values.remove(below + it.key()) > 0)
+                removed.insert(it.key(), it.value());
+            continue;
+        }
+        written.insert(it.key(), it.value());
+    }
+    QSet<QString> stored;
+    for (auto it = expected.values.cbegin(); it != expected.values.cend(); ++it) {
+        if (it.key().startsWith(below))
+            stored.insert(it.key().mid(below.size()));
+    }
+    // Read as UTF-8 and written back, bytes that are no UTF-8 become U+FFFD:
+    // the text is kept aside first (once), when they lie in what QSettings
+    // rewrites; elsewhere they stay as they are.
+    const bool changesText = invalidText && rewritesInvalidText(text, section);
+    if (written.isEmpty() && removed.isEmpty() && !mended) {
+        // Nothing to save: the store is left as it is, not even touched.
+        m_stored = stored;
+        m_rawText = rawText;
+        m_safeStamp = changesText ? QString() : stamp;
+        return true;
+    }
+    if (changesText && !keepCopyOnce(file, text))
+        return writeFailed(KsStoreFile::lastFailure());
 
     // QSettings writes the new text into a file of its own beside the store,
     // starting from the store's text as it is now.
@@ -552,97 +672,94 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         removeShadow(shadow);
         return writeFailed(KsStoreFile::lastFailure());
     }
-    QHash<QString, QVariant> written;
-    QSet<QString> stored;
-    int expectedKeys = 0;
     {
         QSettings s(shadow, QSettings::IniFormat);
         if (rawText)
             KsStoreEncoding::apply(s);
         {
             const KsGroupScope scope(s, root);
-            for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                if (m_system.isLocked(it.key()))
-                    continue; // the administrator's, whatever the store holds
-                const auto known = m_known.constFind(it.key());
-                // Unchanged and in the store: what is there may be another
-                // writer's newer value. Unchanged and the administrator's
-                // default: a later default of theirs must reach this user.
-                if (known != m_known.constEnd() && isSameValue(*known, it.value())
-                    && (s.contains(it.key()) || m_system.provides(it.key())))
-                    continue;
-                if (m_system.provides(it.key()) && isSameValue(m_system.value(it.key()), it.value())) {
-                    // Back at the administrator's default: the store leaves
-                    // the key to them again.
-                    if (s.contains(it.key())) {
-                        s.remove(it.key());
-                        written.insert(it.key(), it.value());
-                    }
-                    continue;
-                }
+            for (auto it = written.cbegin(); it != written.cend(); ++it)
                 s.setValue(it.key(), it.value());
-                written.insert(it.key(), it.value());
-            }
-            const QStringList keys = s.allKeys();
-            stored = QSet<QString>(keys.cbegin(), keys.cend());
+            for (auto it = removed.cbegin(); it != removed.cend(); ++it)
+                s.remove(it.key());
         }
-        if (written.isEmpty() && !mended) {
-            // Nothing to save: the store is left as it is, not even touched.
-            removeShadow(shadow);
-            m_stored = stored;
-            m_rawText = rawText;
-            m_safeStamp = stamp;
-            return true;
-        }
-        expectedKeys = s.allKeys().size();
         s.sync();
         if (s.status() != QSettings::NoError) {
             removeShadow(shadow);
             return writeFailed(whyUnwritten(shadow, text.size() + 64 * 1024));
         }
     }
+    // QSaveFile (Qt 5) reports success after a failed final flush, and
+    // QSettings reports none when its read of the file failed: only what is
+    // on the disk counts, read back by the library.
     KsStoreFile::clearFailure();
-    // QSaveFile (Qt 5) reports success after a failed final flush: only what
-    // is on the disk counts. Every key line must be there, whole.
     QByteArray saved;
-    bool complete = KsStoreFile::sync(shadow)
-                    && KsStoreFile::read(shadow, &saved) == KsStoreFile::Read
-                    && (saved.isEmpty() || saved.endsWith('\n'));
+    bool complete = KsStoreFile::sync(shadow) && KsStoreFile::read(shadow, &saved) == KsStoreFile::Read;
+    // Every section but the current version's stays as the store had it, byte
+    // for byte; the result must hold what the store held, and the new values.
+    const QByteArray joined = complete ? KsSectionSplice::keepOtherSections(text, saved, section) : QByteArray();
     KsStoreMender::Scan check;
     if (complete) {
-        check = KsStoreMender::scan(saved);
-        complete = check.isClean() && check.keyLines == expectedKeys;
+        check = KsStoreMender::scan(joined);
+        complete = check.isClean() && holdsSaved(KsStoreContent::read(joined, ownPrefix, true), expected, written, below);
     }
-    // Other major versions' sections stay as the store had them, byte for byte.
     QString replacement = shadow;
-    const QString joined = shadow + QStringLiteral("-joined");
+    const QString joinedFile = shadow + QStringLiteral("-joined");
+    if (complete && joined != saved) {
+        complete = KsStoreFile::create(joinedFile, joined, mode);
+        replacement = joinedFile;
+    }
     if (complete) {
-        const QByteArray spliced =
-            KsSectionSplice::keepOtherSections(text, saved, root.section(QLatin1Char('/'), 0, 0));
-        if (spliced != saved) {
-            const KsStoreMender::Scan splicedCheck = KsStoreMender::scan(spliced);
-            if (splicedCheck.isClean() && splicedCheck.keyLines == expectedKeys
-                && KsStoreFile::create(joined, spliced, mode)) {
-                replacement = joined;
-                check = splicedCheck;
-            }
-        }
         KsStoreFile::moveTimeForward(replacement, KsStoreFile::modifiedMs(file));
         complete = KsStoreFile::replace(replacement, file);
     }
     if (!complete) {
         removeShadow(shadow);
-        KsStoreFile::remove(joined);
+        KsStoreFile::remove(joinedFile);
         return writeFailed(KsStoreFile::lastFailure().isEmpty() ? whyUnwritten(shadow, text.size() + 64 * 1024)
                                                                 : KsStoreFile::lastFailure());
     }
     if (replacement != shadow)
         KsStoreFile::remove(shadow);
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
-    for (auto it = written.cbegin(); it != written.cend(); ++it)
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        m_known.insert(it.key(), it.value());
+        stored.insert(it.key());
+    }
+    for (auto it = removed.cbegin(); it != removed.cend(); ++it)
         m_known.insert(it.key(), it.value());
     m_stored = stored;
     m_rawText = check.rawText;
     m_safeStamp = KsStoreFile::stamp(file);
+    return true;
+}
+
+bool KsStoreSession::holdsSaved(const KsStoreContent::Reading& after,
+                                const KsStoreContent::Reading& before,
+                                const QHash<QString, QVariant>& written, const QString& below)
+{
+    // The other sections' lines, in order, as they were.
+    if (after.others != before.others || after.otherLines != before.otherLines)
+        return false;
+    int added = 0;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const auto now = after.values.constFind(below + it.key());
+        if (now == after.values.cend() || !KsStoreContent::agrees(*now, it.value()))
+            return false;
+        if (!before.values.contains(below + it.key()))
+            ++added;
+    }
+    if (after.values.size() != before.values.size() + added)
+        return false;
+    for (auto it = before.values.cbegin(); it != before.values.cend(); ++it) {
+        if (it.key().startsWith(below) && written.contains(it.key().mid(below.size())))
+            continue;
+        const auto now = after.values.constFind(it.key());
+        if (now == after.values.cend())
+            return false;
+        // QSettings writes its own escapes: the same text, or the same value.
+        if (*now != *it && !KsStoreContent::agrees(*now, KsStoreContent::decoded(*it)))
+            return false;
+    }
     return true;
 }

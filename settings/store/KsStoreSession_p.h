@@ -1,6 +1,7 @@
 #ifndef KSSTORESESSION_P_H
 #define KSSTORESESSION_P_H
 
+#include "KsStoreContent_p.h"
 #include "KsStoreLocation_p.h"
 #include "KsSystemDefaults_p.h"
 
@@ -85,13 +86,20 @@ public:
     static bool isSameValue(const QVariant& known, const QVariant& value);
 
 private:
+    void readOnce(const QString& file, const QString& root,
+                  const std::function<void(QSettings&)>& readGroups, Damage damage);
     bool mendUnderLock(const QString& file, QByteArray* text);
-    void readClean(const QString& root, bool rawText,
+    void readClean(const QString& root, const QByteArray& text, bool rawText,
                    const std::function<void(QSettings&)>& readGroups);
+    void takeKnown(QSettings& s);
+    void failRead();
     void readPrivately(const QString& root, const QByteArray& text,
                        const std::function<void(QSettings&)>& readGroups);
     bool saveLocked(const QString& file, const QString& root,
                     const QHash<QString, QVariant>& values);
+    static bool holdsSaved(const KsStoreContent::Reading& after,
+                           const KsStoreContent::Reading& before,
+                           const QHash<QString, QVariant>& written, const QString& below);
     void forgetUnless(const QString& file, const QString& root);
     void resolveBaseline();
     bool writeFailed(const QString& why);
@@ -110,6 +118,7 @@ private:
     QString m_safeStamp;
     bool m_rawText = false;
     KsSystemDefaults m_system;
+    bool m_readDisagreed = false; // QSettings read other than the library at the last read
     QSettings::Status m_readStatus = QSettings::NoError;
     QSettings::Status m_writeStatus = QSettings::NoError;
     QString m_readError;
