@@ -175,7 +175,7 @@ done
 echo "== The installed tool, on a temporary store"
 home=$work/home
 store=$work/store
-mkdir -p "$home"
+mkdir -p "$home" "$store" # --store names a folder that exists
 tool() {
     env -u LD_LIBRARY_PATH HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=offscreen /usr/bin/folivane-settings --store "$store" "$@"
