@@ -92,6 +92,11 @@ private Q_SLOTS:
     void describe_data();
     void describe();
     void describeEveryKey();
+    void systemDefaultsAndLocksShown();
+    void systemDefaultNotCopied();
+    void lockedKeyRefused_data();
+    void lockedKeyRefused();
+    void monitorFollowsTheSystemFile();
 
 private:
     struct Result {
@@ -121,6 +126,9 @@ private:
     // "dict_<locale>"; the tool looks nowhere else (FOLIVANE_SETTINGS_DICTIONARIES).
     void putDictionary(const QString& locale);
     QByteArray storeBytes(const QString& store = QString()) const;
+    // Writes the administrator's system-wide file in the test's own system
+    // configuration folder (XDG_CONFIG_DIRS of every run).
+    void putSystemFile(const QByteArray& lines);
 
     QTemporaryDir m_toolDir;
     QString m_plainTool;
@@ -190,6 +198,7 @@ tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FOLIVANE_SETTINGS_DICTIONARIES"), m_dictionaries);
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir->filePath(QStringLiteral("xdg")));
     p.setProcessEnvironment(env);
     p.setProgram(withDictionaries ? QStringLiteral(FOLIVANE_SETTINGS) : m_plainTool);
     p.setArguments(QStringList{QStringLiteral("--store"), store.isEmpty() ? m_store : store} + args);
@@ -1605,6 +1614,135 @@ void tst_folivanesettings::describeEveryKey()
     }
     QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("value")).toInt(), 25);
     QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("default")).toInt(), 40);
+}
+
+void tst_folivanesettings::putSystemFile(const QByteArray& lines)
+{
+    RvStore::writeFile(m_dir->filePath(QStringLiteral("xdg/Corvanta/Corvanta-Folivane.conf")),
+                       "[version_4]\n" + lines);
+}
+
+void tst_folivanesettings::systemDefaultsAndLocksShown()
+{
+    putSystemFile("settings\\general\\grid\\dx=20\nsettings\\general\\grid\\dy=30\n"
+                  "locked=general/grid/dy, ui/window_size\n");
+    RvStore::writeFile(storeFile(), "[version_4]\nsettings\\general\\grid\\dy=26\n");
+    const Result show = run({QStringLiteral("show")});
+    QCOMPARE(show.exitCode, 0);
+    for (const char* line : {"general/grid/dx = 20  [system]\n", "general/grid/dy = 30  [system] [locked]\n",
+                             "general/grid/on = true  [default]\n", "ui/window_size = 800x850  [default] [locked]\n"})
+        QVERIFY2(show.out.contains(QLatin1String(line)), qPrintable(QLatin1String(line) + show.out));
+
+    QMap<QString, QJsonObject> shown;
+    for (const QJsonValue& v : QJsonDocument::fromJson(run({"--json", "show", "general"}).out.toUtf8()).array())
+        shown.insert(v.toObject().value(QStringLiteral("key")).toString(), v.toObject());
+    const auto flags = [&shown](const QString& key) {
+        const QJsonObject o = shown.value(key);
+        return QList<bool>{o.value(QStringLiteral("stored")).toBool(), o.value(QStringLiteral("system")).toBool(),
+                           o.value(QStringLiteral("locked")).toBool()};
+    };
+    QCOMPARE(flags(QStringLiteral("general/grid/dx")), (QList<bool>{false, true, false}));
+    QCOMPARE(flags(QStringLiteral("general/grid/dy")), (QList<bool>{true, true, true}));
+    QCOMPARE(flags(QStringLiteral("general/grid/on")), (QList<bool>{false, false, false}));
+
+    QCOMPARE(run({QStringLiteral("writable"), QStringLiteral("general/grid/dx")}).out, QStringLiteral("true\n"));
+    QCOMPARE(run({QStringLiteral("writable"), QStringLiteral("general/grid/dy")}).out, QStringLiteral("false\n"));
+    QCOMPARE(QJsonDocument::fromJson(run({"--json", "writable", "ui/window_size"}).out.toUtf8())
+                 .object().value(QStringLiteral("writable")).toBool(true), false);
+    QCOMPARE(run({QStringLiteral("writable"), QStringLiteral("general/grid/dz")}).exitCode, 2);
+
+    const Result describe = run({QStringLiteral("describe"), QStringLiteral("general/grid/dy")});
+    QCOMPARE(describe.exitCode, 0);
+    for (const char* line : {"default: 30\n", "value:   30  [system] [locked]\n", "locked:  by the administrator"})
+        QVERIFY2(describe.out.contains(QLatin1String(line)), qPrintable(QLatin1String(line) + describe.out));
+    const QJsonArray described = QJsonDocument::fromJson(run({"--json", "describe", "general/grid/dy"}).out.toUtf8()).array();
+    QCOMPARE(described.at(0).toObject().value(QStringLiteral("locked")).toBool(), true);
+    // Looking wrote nothing, least of all into the system file.
+    QCOMPARE(storeBytes(), QByteArray("[version_4]\nsettings\\general\\grid\\dy=26\n"));
+}
+
+void tst_folivanesettings::systemDefaultNotCopied()
+{
+    putSystemFile("settings\\general\\grid\\dx=20\n");
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("page/margin/left"), QStringLiteral("211")}).exitCode, 0);
+    QVERIFY(storeBytes().contains("margin\\left=211"));
+    QVERIFY2(!storeBytes().contains("grid\\dx="), storeBytes().constData());
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25")}).exitCode, 0);
+    QVERIFY(storeBytes().contains("grid\\dx=25"));
+    // Reset gives the key back to the administrator.
+    QCOMPARE(run({QStringLiteral("reset"), QStringLiteral("general/grid/dx")}).exitCode, 0);
+    QVERIFY2(!storeBytes().contains("grid\\dx="), storeBytes().constData());
+    putSystemFile("settings\\general\\grid\\dx=22\n");
+    QVERIFY(run({QStringLiteral("show"), QStringLiteral("general")}).out.contains(QStringLiteral("general/grid/dx = 22  [system]\n")));
+    QCOMPARE(run({QStringLiteral("reset")}).exitCode, 0);
+    QVERIFY2(!storeBytes().contains("grid\\dx="), storeBytes().constData());
+}
+
+void tst_folivanesettings::lockedKeyRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("import"); // what the file IMPORT stands for holds
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("set") << QStringList{"set", "general/grid/dy", "31"} << QByteArray() << 4;
+    QTest::newRow("set with an unlocked key") << QStringList{"set", "general/grid/dx", "21", "general/grid/dy", "31"}
+                                              << QByteArray() << 4;
+    QTest::newRow("set below a locked group") << QStringList{"set", "ui/window_size", "900x900"} << QByteArray() << 4;
+    QTest::newRow("set the locked value") << QStringList{"set", "general/grid/dy", "30"} << QByteArray() << 0;
+    QTest::newRow("import") << QStringList{"import", "IMPORT"}
+                            << QByteArray("{\"settings\": {\"general/grid/dx\": 21, \"general/grid/dy\": 31}}") << 4;
+    QTest::newRow("import the locked value") << QStringList{"import", "IMPORT"}
+                                             << QByteArray("{\"settings\": {\"general/grid/dy\": 30}}") << 0;
+    QTest::newRow("reset the key") << QStringList{"reset", "general/grid/dy"} << QByteArray() << 0;
+    QTest::newRow("reset everything") << QStringList{"reset"} << QByteArray() << 0;
+}
+
+void tst_folivanesettings::lockedKeyRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, import);
+    QFETCH(int, exitCode);
+    putSystemFile("settings\\general\\grid\\dy=30\nlocked=general/grid/dy, ui\n");
+    const QByteArray before = "[version_4]\nsettings\\general\\grid\\dx=25\nsettings\\general\\grid\\dy=26\n";
+    RvStore::writeFile(storeFile(), before);
+    if (!import.isEmpty())
+        RvStore::writeFile(m_dir->filePath(QStringLiteral("import.json")), import);
+    args.replaceInStrings(QStringLiteral("IMPORT"), m_dir->filePath(QStringLiteral("import.json")));
+    const Result r = run(args);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 4) {
+        QVERIFY2(r.err.contains(QStringLiteral(" is locked by the administrator")), qPrintable(r.err));
+        QCOMPARE(storeBytes(), before);
+    } else {
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    }
+    // Whatever happened, the locked keys keep the administrator's values.
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dy")}).out, QStringLiteral("30\n"));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/window_size")}).out, QStringLiteral("800x850\n"));
+    QVERIFY(storeBytes().contains("grid\\dy=26"));
+}
+
+// The administrator writes the system-wide file while monitor runs, in a
+// system folder that had no organisation's folder yet.
+void tst_folivanesettings::monitorFollowsTheSystemFile()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("xdg"))));
+    QProcess monitor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir->filePath(QStringLiteral("xdg")));
+    monitor.setProcessEnvironment(env);
+    monitor.start(m_plainTool, {QStringLiteral("--store"), m_store, QStringLiteral("monitor")});
+    QVERIFY(monitor.waitForStarted());
+    QTest::qWait(700); // until it watches
+    putSystemFile("settings\\general\\grid\\dx=20\n");
+    QTest::qWait(700);
+    putSystemFile("settings\\general\\grid\\dx=22\nlocked=general/grid/dy\n");
+    QTest::qWait(700);
+    ::kill(pid_t(monitor.processId()), SIGINT);
+    QVERIFY(monitor.waitForFinished(10000));
+    QCOMPARE(monitor.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(monitor.readAllStandardOutput()),
+             QStringLiteral("general/grid/dx = 20\ngeneral/grid/dx = 22\n"));
+    QVERIFY(!QFile::exists(storeFile()));
 }
 
 RV_TEST_MAIN(tst_folivanesettings)

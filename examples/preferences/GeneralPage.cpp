@@ -80,7 +80,7 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
                      {m_imageDpi, "general/zev_image/dpi"},
                      {m_jpgQuality, "general/zev_image/jpg_quality"}};
     for (const auto& d : described)
-        d.widget->setToolTip(SettingsDescriptions::meaning(QLatin1String(d.key)) + QLatin1Char('.'));
+        addField(d.widget, QLatin1String(d.key));
     m_userDpiWidth->setSuffix(tr(" dpi"));
     m_userDpiHeight->setSuffix(tr(" dpi"));
     m_gridDx->setSuffix(tr(" pt"));

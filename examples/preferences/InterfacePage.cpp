@@ -112,6 +112,14 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
         connect(check, &QCheckBox::toggled, this, &InterfacePage::updateSwitches);
 
     connect(&manager, &KsSettingsManager::sigUiSettingsChanged, this, &InterfacePage::groupReplaced);
+    // The keys the fields edit, for their tooltips and the administrator's locks.
+    addFields({{"recentFiles", "ui/recent_file"},
+               {"removeRecentFile", "ui/recent_file"},
+               {"menuBar", "ui/is_menu_bar_visible"},
+               {"statusBar", "ui/is_status_bar_visible"},
+               {"bigIcons", "ui/use_big_icons"},
+               {"textLabels", "ui/use_text_label"},
+               {"startMaximized", "ui/start_maximized"}});
     reload();
 }
 

@@ -7,6 +7,9 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <initializer_list>
+#include <utility>
+
 class KsSettings;
 class KsSettingsManager;
 class QLabel;
@@ -54,6 +57,11 @@ protected:
     void clearMessages();
     /*! Whether the two groups write different keys or values. */
     static bool storesDifferently(const KsSettings& a, const KsSettings& b);
+    /*! Gives \a widget the meaning of \a key as its tooltip, and disables it,
+        saying so, while the administrator has locked the key. */
+    void addField(QWidget* widget, const QString& key);
+    /*! addField() for each child widget named as the first of a pair. */
+    void addFields(std::initializer_list<std::pair<const char*, const char*>> fields);
     /*! Called by load() with the copy it took: the fields the user changed are
         those in which the edited copy differs from it. */
     void setLoaded(const KsSettings& group) { m_loaded = KsSettingsSnapshot::take(group); }
@@ -75,6 +83,14 @@ protected:
     }
 
 private:
+    // Disables the fields of locked keys (again: a page may enable them).
+    void disableLockedFields();
+
+    struct Field {
+        QWidget* widget;
+        QString key;
+    };
+    QList<Field> m_fields;
     /*! The keys of \a current, with those that \a edited changed since load(). */
     QVariantMap editedOnto(const KsSettings& edited, const KsSettings& current) const;
 

@@ -105,6 +105,14 @@ SimulationLinkPage::SimulationLinkPage(KsSettingsManager& manager, QWidget* pare
             &SimulationLinkPage::showArguments);
 
     connect(&manager, &KsSettingsManager::sigZevSettingsChanged, this, &SimulationLinkPage::groupReplaced);
+    // The keys the fields edit, for their tooltips and the administrator's locks.
+    addFields({{"incrementMode", "zev/selection_property/increment_mode"},
+               {"boundaryConditionSelectionMode", "zev/selection_property/boundary_condition_selection_mode"},
+               {"operationSelectionMode", "zev/selection_property/operation_selection_mode"},
+               {"processSelectionMode", "zev/selection_property/process_selection_mode"},
+               {"toolSelectionMode", "zev/selection_property/tool_selection_mode"},
+               {"drawbeadSelectionMode", "zev/selection_property/drawbead_selection_mode"},
+               {"distanceHolderSelectionMode", "zev/selection_property/distance_holder_selection_mode"}});
     reload();
     pickRandomPort();
 }

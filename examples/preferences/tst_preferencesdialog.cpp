@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +161,8 @@ private Q_SLOTS:
     void followsSavesElsewhere();
     void applyWritesOnlyTheEditedFields_data();
     void applyWritesOnlyTheEditedFields();
+    void lockedFieldsDisabled_data();
+    void lockedFieldsDisabled();
     void screenshots();
 
 private:
@@ -201,6 +204,53 @@ void TstPreferencesDialog::cleanup()
     m_second.reset();
     KsSettingsManager::destroyInstance();
     RvTest::clearStore();
+}
+
+void TstPreferencesDialog::lockedFieldsDisabled_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("locked"); // the system-wide file's list
+    QTest::newRow("general: grid spacing") << "gridDx" << "general/grid/dx";
+    QTest::newRow("regional: unit") << "unit" << "i18n/unit/type";
+    QTest::newRow("regional: a number character") << "separator" << "i18n/double_format";
+    QTest::newRow("page: left margin") << "marginLeft" << "page/margin/left";
+    QTest::newRow("interface: big icons") << "bigIcons" << "ui/use_big_icons";
+    QTest::newRow("simulation link: tool selection") << "toolSelectionMode" << "zev";
+}
+
+void TstPreferencesDialog::lockedFieldsDisabled()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, locked);
+    m_first.reset();
+    m_second.reset();
+    KsSettingsManager::destroyInstance();
+    RvTest::clearStore();
+    // The administrator's system-wide file gives a default and locks a key.
+    const QString system = RvTest::homeDir() + QStringLiteral("/etc-xdg/Corvanta/Corvanta-Folivane.conf");
+    QDir().mkpath(QFileInfo(system).absolutePath());
+    {
+        QFile f(system);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[version_4]\nsettings\\general\\grid\\dx=20\nlocked=" + locked.toUtf8() + "\n");
+    }
+    PreferencesDialog dialog(KsSettingsManager::i());
+    dialog.show();
+    QFile::remove(system);
+    QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("gridDx"))->value(), 20);
+    QWidget* lockedField = field(&dialog, name);
+    QWidget* other = field(&dialog, QStringLiteral("gridDy"));
+    QVERIFY(lockedField && other);
+    QVERIFY(!lockedField->isEnabled());
+    QVERIFY2(lockedField->toolTip().contains(QStringLiteral("administrator")), qPrintable(lockedField->toolTip()));
+    QVERIFY(other->isEnabled());
+    QVERIFY(!other->toolTip().isEmpty());
+    QVERIFY(!other->toolTip().contains(QStringLiteral("administrator")));
+    // Still disabled after an edit and after the page reloads.
+    QVERIFY(enter(&dialog, QStringLiteral("gridDy"), 30));
+    QVERIFY(!lockedField->isEnabled());
+    dialog.reject();
+    QVERIFY(!lockedField->isEnabled());
 }
 
 void TstPreferencesDialog::applyHandsBackTheChangedGroup_data()

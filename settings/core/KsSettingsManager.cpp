@@ -6,6 +6,7 @@
 #include "KsStoreFile_p.h"
 #include "KsStoreLocation_p.h"
 #include "KsStoreSession_p.h"
+#include "KsSystemDefaults_p.h"
 
 #include <KsDocument.h>
 
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
@@ -57,6 +59,82 @@ bool readGroups(KsStoreSession& session, const QString& root, KsGeneralSettings&
         },
         damage);
     return read;
+}
+
+// Gives each locked key of \a group the administrator's value, or the one of
+// \a builtIn where the system file gives none; with \a stored (the keys the
+// user's store holds, sorted), also each key the store lacks the
+// administrator's default. QSettings' fallback gives the groups those already,
+// except from a system file that was left out for a damaged line.
+void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSettings& builtIn,
+                  const QStringList* stored)
+{
+    QVariantMap values = KsSettingsSnapshot::take(group);
+    if (values.isEmpty())
+        return;
+    const QString prefix = values.firstKey().section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
+    const QVariantMap defaults = KsSettingsSnapshot::take(builtIn);
+    QStringList keys = values.keys();
+    for (auto it = system.values().cbegin(); it != system.values().cend(); ++it) {
+        if (it.key().startsWith(prefix) && !values.contains(it.key()))
+            keys.append(it.key());
+    }
+    bool changed = false;
+    for (const QString& key : qAsConst(keys)) {
+        const bool locked = system.isLocked(key);
+        if (!locked
+            && (!stored || !system.provides(key)
+                || std::binary_search(stored->cbegin(), stored->cend(), key)))
+            continue;
+        if (system.provides(key))
+            values.insert(key, system.value(key));
+        else if (defaults.contains(key))
+            values.insert(key, defaults.value(key));
+        else
+            continue;
+        changed = true;
+    }
+    if (changed)
+        KsSettingsSnapshot::apply(group, values);
+}
+
+// A group as it reads an empty store: the built-in defaults a user without
+// a store gets.
+template <class Group>
+Group builtIn()
+{
+    Group group;
+    KsSettingsSnapshot::apply(group, QVariantMap());
+    return group;
+}
+
+void keepLockedKeys(const KsSystemDefaults& system, KsGeneralSettings& general, KsI18nSettings& i18n,
+                    KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui,
+                    const QStringList* stored = nullptr)
+{
+    if (!system.hasLocks() && (!stored || system.values().isEmpty()))
+        return;
+    keepLockedIn(system, general, builtIn<KsGeneralSettings>(), stored);
+    keepLockedIn(system, i18n, builtIn<KsI18nSettings>(), stored);
+    keepLockedIn(system, page, builtIn<KsPageSettings>(), stored);
+    keepLockedIn(system, zev, builtIn<KsZevSettings>(), stored);
+    keepLockedIn(system, ui, builtIn<KsUiSettings>(), stored);
+}
+
+// The folders a watch on the administrator's files needs: each file's folder,
+// or its parent while the organisation's folder is missing (it tells when one
+// appears); none is ever made.
+QStringList systemWatchFolders(const KsSystemDefaults& system)
+{
+    QStringList folders;
+    for (const QString& file : system.files()) {
+        QString folder = QFileInfo(file).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            folder = QFileInfo(folder).absolutePath();
+        if (QFileInfo(folder).isDir() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
 }
 
 // Lets \a followed, read from a store another writer saved, keep the values
@@ -184,6 +262,9 @@ void KsSettingsManager::read()
 {
     readGroups(*m_store, getStoreRoot(), m_generalSettings, m_i18nSettings, m_pageSettings,
                m_zevSettings, m_uiSettings);
+    const QStringList stored = m_store->storedKeys();
+    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
+                   m_zevSettings, m_uiSettings, &stored);
     // The groups as they were read, written out only when a save needs them.
     m_store->setBaseline([general = m_generalSettings, i18n = m_i18nSettings, page = m_pageSettings,
                           zev = m_zevSettings, ui = m_uiSettings] {
@@ -261,6 +342,7 @@ void KsSettingsManager::replaceGroups(const KsGeneralSettings& general, const Ks
     m_pageSettings = page;
     m_zevSettings = zev;
     m_uiSettings = ui;
+    keepLocked();
     write();
     emitChanged(changed);
 }
@@ -349,7 +431,9 @@ void KsSettingsManager::pollStore()
 {
     // Taken before the read that follows, so that a save during the read
     // shows at the next look.
-    const QString stamp = KsStoreFile::stamp(m_store->fileName());
+    QString stamp = KsStoreFile::stamp(m_store->fileName());
+    for (const QString& system : m_store->systemDefaults().files())
+        stamp += QLatin1Char('|') + KsStoreFile::stamp(system);
     if (stamp == m_polledStamp)
         return;
     m_polledStamp = stamp;
@@ -366,6 +450,8 @@ void KsSettingsManager::watchStoreFile()
         folder = QFileInfo(folder).absolutePath();
     QStringList above = m_watcher->directories();
     above.removeAll(folder);
+    for (const QString& systemFolder : systemWatchFolders(m_store->systemDefaults()))
+        above.removeAll(systemFolder);
     if (!above.isEmpty())
         m_watcher->removePaths(above);
     // addPath() says false where the system has no watch left to give.
@@ -375,12 +461,22 @@ void KsSettingsManager::watchStoreFile()
     // The watches that were had still tell of saves sooner than the poll.
     if (!watched)
         m_pollTimer->start();
+    // The administrator's files; their watches are a help, never needed for
+    // the store's own.
+    for (const QString& systemFolder : systemWatchFolders(m_store->systemDefaults())) {
+        if (!m_watcher->directories().contains(systemFolder))
+            m_watcher->addPath(systemFolder);
+    }
+    for (const QString& system : m_store->systemDefaults().files()) {
+        if (QFileInfo(system).isFile() && !m_watcher->files().contains(system))
+            m_watcher->addPath(system);
+    }
 }
 
 void KsSettingsManager::followStore()
 {
     // The manager's own saves, and events of other files in the folder.
-    if (m_store->isAsLastSeen())
+    if (m_store->isAsLastSeen() && m_store->systemDefaults().isAsRead())
         return;
     // Read over copies of the groups, as the groups read (a key the store
     // lacks keeps the value it has); new groups would stamp the version anew.
@@ -396,12 +492,16 @@ void KsSettingsManager::followStore()
     readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
+    const QStringList storedKeys = fresh.storedKeys();
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui, &storedKeys);
     auto stored = std::make_unique<Groups>(Groups{general, i18n, page, zev, ui});
     keepUnsaved(general, m_generalSettings, m_settled->general);
     keepUnsaved(i18n, m_i18nSettings, m_settled->i18n);
     keepUnsaved(page, m_pageSettings, m_settled->page);
     keepUnsaved(zev, m_zevSettings, m_settled->zev);
     keepUnsaved(ui, m_uiSettings, m_settled->ui);
+    // An unsaved change of a key locked since is the administrator's again.
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui);
 
     const Changes changed = changesTo(general, i18n, page, zev, ui);
     if (changed.general)
@@ -435,6 +535,7 @@ void KsSettingsManager::setStatic() const
 void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 {
     m_generalSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigGeneralSettingsChanged();
 }
@@ -442,6 +543,7 @@ void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 {
     m_i18nSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigI18nSettingsChanged();
 }
@@ -449,6 +551,7 @@ void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 {
     m_pageSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigPageSettingsChanged();
 }
@@ -456,6 +559,7 @@ void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 {
     m_zevSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigZevSettingsChanged();
 }
@@ -463,6 +567,7 @@ void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 {
     m_uiSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigUiSettingsChanged();
 }
@@ -470,11 +575,13 @@ void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 void KsSettingsManager::setLastFileDir(QString dir)
 {
     m_uiSettings.setLastFileDir(dir);
+    keepLocked();
 }
 
 void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
+    keepLocked();
     KsDocument::setDefaultFont(font);
 }
 
@@ -530,6 +637,41 @@ void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI1
 QStringList KsSettingsManager::getStoredKeys() const
 {
     return m_store->storedKeys();
+}
+
+bool KsSettingsManager::isLocked(const QString& key) const
+{
+    return m_store->systemDefaults().isLocked(key);
+}
+
+QStringList KsSettingsManager::getLockedKeys() const
+{
+    const KsSystemDefaults& system = m_store->systemDefaults();
+    QStringList keys;
+    if (!system.hasLocks())
+        return keys;
+    const QHash<QString, QVariant> values = groupValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (system.isLocked(it.key()))
+            keys.append(it.key());
+    }
+    keys.sort();
+    return keys;
+}
+
+QVariantMap KsSettingsManager::getSystemDefaults() const
+{
+    QVariantMap values;
+    const QHash<QString, QVariant>& system = m_store->systemDefaults().values();
+    for (auto it = system.cbegin(); it != system.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+void KsSettingsManager::keepLocked()
+{
+    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
+                   m_zevSettings, m_uiSettings);
 }
 
 QString KsSettingsManager::getStoreFileName()

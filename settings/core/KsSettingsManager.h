@@ -211,6 +211,22 @@ public:
     QStringList getStoredKeys() const;
     /*! The file of the per-user store, whether it exists or not. */
     static QString getStoreFileName();
+
+    // The administrator's defaults and locks, from the system-wide file
+    // "Corvanta/Corvanta-Folivane.conf" of the system configuration folders
+    // (QSettings' fallback, /etc/xdg unless XDG_CONFIG_DIRS says otherwise):
+    // its "version_N/settings" keys are the defaults while the user's store
+    // lacks them (a save never copies them into it), and its "version_N/locked"
+    // list ("general/grid/dx, ui") names keys and groups that keep the
+    // administrator's value, or the built-in default, whatever the user's
+    // store holds; the setters keep them and no save writes them.
+
+    /*! Whether \a key ("general/grid/dx"), or a group it lies below, is locked. */
+    bool isLocked(const QString& key) const;
+    /*! Every locked key the groups write now, groups expanded, sorted. */
+    QStringList getLockedKeys() const;
+    /*! The defaults the system-wide file gives, by key, as stored there. */
+    QVariantMap getSystemDefaults() const;
     /*! The group the settings live in within the store, "version_N/settings". */
     static QString getStoreRoot();
 
@@ -265,6 +281,8 @@ private:
     void watchStoreFile();
     void pollStore();
     void storeTouched();
+    // Gives the locked keys of every group the administrator's value again.
+    void keepLocked();
 
     KsGeneralSettings m_generalSettings;
     KsI18nSettings m_i18nSettings;

@@ -281,6 +281,7 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_safeStamp = other.m_safeStamp;
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
+    m_system = other.m_system;
     m_readStatus = other.m_readStatus;
     m_readError = other.m_readError;
 }
@@ -345,6 +346,7 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     const KsStoreFile::SizeLimitGuard sizeLimit;
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
+    m_system = KsSystemDefaults::read(m_location, root);
     if (leftovers(file, false)) {
         // Only while no saver is under way, and without waiting for one.
         KsStoreLock lock(file);
@@ -623,17 +625,28 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     const QString ownPrefix = section + QLatin1Char('/');
     const KsStoreContent::Reading before = KsStoreContent::read(text, ownPrefix, true);
     QHash<QString, QVariant> written;
+    // Keys back at the administrator's default, which the store gives up.
+    QHash<QString, QVariant> removed;
+    KsStoreContent::Reading expected = before;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (m_system.isLocked(it.key()))
+            continue; // the administrator's, whatever the store holds
         const auto known = m_known.constFind(it.key());
         // Unchanged and in the store: what is there may be another writer's
-        // newer value.
+        // newer value. Unchanged and the administrator's default: a later
+        // default of theirs must reach this user.
         if (known != m_known.constEnd() && isSameValue(*known, it.value())
-            && before.values.contains(below + it.key()))
+            && (before.values.contains(below + it.key()) || m_system.provides(it.key())))
             continue;
+        if (m_system.provides(it.key()) && isSameValue(m_system.value(it.key()), it.value())) {
+            if (expected.values.remove(below + it.key()) > 0)
+                removed.insert(it.key(), it.value());
+            continue;
+        }
         written.insert(it.key(), it.value());
     }
     QSet<QString> stored;
-    for (auto it = before.values.cbegin(); it != before.values.cend(); ++it) {
+    for (auto it = expected.values.cbegin(); it != expected.values.cend(); ++it) {
         if (it.key().startsWith(below))
             stored.insert(it.key().mid(below.size()));
     }
@@ -641,7 +654,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     // the text is kept aside first (once), when they lie in what QSettings
     // rewrites; elsewhere they stay as they are.
     const bool changesText = invalidText && rewritesInvalidText(text, section);
-    if (written.isEmpty() && !mended) {
+    if (written.isEmpty() && removed.isEmpty() && !mended) {
         // Nothing to save: the store is left as it is, not even touched.
         m_stored = stored;
         m_rawText = rawText;
@@ -667,6 +680,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
             const KsGroupScope scope(s, root);
             for (auto it = written.cbegin(); it != written.cend(); ++it)
                 s.setValue(it.key(), it.value());
+            for (auto it = removed.cbegin(); it != removed.cend(); ++it)
+                s.remove(it.key());
         }
         s.sync();
         if (s.status() != QSettings::NoError) {
@@ -686,7 +701,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     KsStoreMender::Scan check;
     if (complete) {
         check = KsStoreMender::scan(joined);
-        complete = check.isClean() && holdsSaved(KsStoreContent::read(joined, ownPrefix, true), before, written, below);
+        complete = check.isClean() && holdsSaved(KsStoreContent::read(joined, ownPrefix, true), expected, written, below);
     }
     QString replacement = shadow;
     const QString joinedFile = shadow + QStringLiteral("-joined");
@@ -711,6 +726,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         m_known.insert(it.key(), it.value());
         stored.insert(it.key());
     }
+    for (auto it = removed.cbegin(); it != removed.cend(); ++it)
+        m_known.insert(it.key(), it.value());
     m_stored = stored;
     m_rawText = check.rawText;
     m_safeStamp = KsStoreFile::stamp(file);

@@ -3,6 +3,7 @@
 
 #include "KsStoreContent_p.h"
 #include "KsStoreLocation_p.h"
+#include "KsSystemDefaults_p.h"
 
 #include <QHash>
 #include <QList>
@@ -74,6 +75,10 @@ public:
     QStringList storedKeys() const;
     /*! The store's file. */
     QString fileName() const { return m_location.fileName(); }
+    /*! The administrator's defaults and locks as the last read found them: a
+        save never writes a locked key, and leaves out a key the store lacks
+        while it keeps the administrator's default. */
+    const KsSystemDefaults& systemDefaults() const { return m_system; }
 
     /*! Whether \a value, about to be saved, is exactly what was read or saved as
         \a known: floating point bit for bit (NaN equal to NaN), a stored text
@@ -112,6 +117,7 @@ private:
     // The stamp of the file when this session last left it, checked whole.
     QString m_safeStamp;
     bool m_rawText = false;
+    KsSystemDefaults m_system;
     bool m_readDisagreed = false; // QSettings read other than the library at the last read
     QSettings::Status m_readStatus = QSettings::NoError;
     QSettings::Status m_writeStatus = QSettings::NoError;

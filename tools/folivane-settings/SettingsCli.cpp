@@ -69,11 +69,14 @@ const Command kCommands[] = {
     {"show", "show [GROUP]",
      "every setting (of one group: general, i18n, page, ui, zev)",
      "Prints KEY = VALUE for every setting, or for those of GROUP. A value the\n"
-     "store does not hold is marked [default]; one read from an older key that the\n"
-     "store still holds is marked [from OLD_KEY]. A value holding a line break or\n"
-     "another control character, or beginning with a double quote, is printed as a\n"
-     "JSON string (\"a\\nb\"); get prints it as it is. With --json: an array of\n"
-     "objects with key, value, type and stored (and legacy_key where it applies).\n"},
+     "store does not hold is marked [default], or [system] where it is the\n"
+     "administrator's default from the system-wide file; one read from an older key\n"
+     "that the store still holds is marked [from OLD_KEY]; a key the administrator\n"
+     "locked is marked [locked] as well. A value holding a line break or another\n"
+     "control character, or beginning with a double quote, is printed as a JSON\n"
+     "string (\"a\\nb\"); get prints it as it is. With --json: an array of objects\n"
+     "with key, value, type, stored, system and locked (and legacy_key where it\n"
+     "applies).\n"},
     {"get", "get KEY", "one setting, KEY as show prints it",
      "Prints the value of KEY. With --json: an object with key, value, type and\n"
      "stored.\n"},
@@ -81,7 +84,11 @@ const Command kCommands[] = {
      "Prints, for KEY or every key of GROUP (of all groups without an argument):\n"
      "one line of meaning, the type and unit of measure, the default, the current\n"
      "value and whether the store holds it, and the named values of enumerated\n"
-     "keys (as stored). With --json: an array of objects.\n"},
+     "keys (as stored); a key the administrator locked says so. With --json: an\n"
+     "array of objects.\n"},
+    {"writable", "writable KEY", "whether KEY can be changed (false when the administrator locked it)",
+     "Prints true, or false when the administrator locked KEY in the system-wide\n"
+     "file. With --json: an object with key and writable.\n"},
     {"set", "set KEY VALUE [KEY VALUE]...", "change settings, several pairs together",
      "Changes the settings in one save of the store; either every pair is taken\n"
      "or none. Several pairs are needed where values only make sense together\n"
@@ -89,10 +96,12 @@ const Command kCommands[] = {
      "custom values (i18n/unit/name together with i18n/unit/type 10000). A value\n"
      "that the group would change is refused. A change that changes another\n"
      "setting as well (a smaller ui/nof_max_recent_file shortens ui/recent_file)\n"
-     "names it on standard error.\n"},
+     "names it on standard error. A change of a key the administrator locked\n"
+     "ends with exit code 4.\n"},
     {"reset", "reset [GROUP|KEY]", "back to the defaults (everything without an argument)",
-     "Sets KEY, every key of GROUP, or every setting to its default, in one save\n"
-     "of the store.\n"},
+     "Sets KEY, every key of GROUP, or every setting to its default (the\n"
+     "administrator's where the system-wide file gives one), in one save of the\n"
+     "store. A locked key keeps the administrator's value.\n"},
     {"export", "export [FILE|-]", "all settings as JSON (to standard output without FILE or with -)",
      "Writes every setting as JSON: {\"application\": ..., \"version\": N,\n"
      "\"settings\": {KEY: VALUE, ...}}. A FILE is replaced only once it is complete.\n"},
@@ -104,7 +113,7 @@ const Command kCommands[] = {
      "another major version (\"version\") unless --any-version is given, which\n"
      "takes over the keys that exist under the same names here (migrate carries\n"
      "the settings of an older version in the store over as that version stored\n"
-     "them).\n"},
+     "them). An entry that would change a locked key ends with exit code 4.\n"},
     {"dictionaries", "dictionaries", "the spell-check dictionaries and whether they are loaded",
      "Lists the language types 0 to 8 with their locale, name, whether a checker\n"
      "is loaded and the files it is loaded from. With --json: an array of objects.\n"},
@@ -166,6 +175,7 @@ const char* const kExitCodes =
     "  3  a value that does not parse, that the group refuses or that the store\n"
     "     cannot keep, or an import file that is not an export of this program's\n"
     "     settings\n"
+    "  4  a change of a key the administrator locked (writable KEY tells)\n"
     "  5  migrate found nothing to carry over\n"
     "On any error the store is left as it was.\n";
 
@@ -359,9 +369,9 @@ QString SettingsCli::helpText()
         "                          instead of the user's own\n"
         "                          (DIR/Corvanta/Corvanta-Folivane.conf)\n"
         "  --json                  machine-readable output for show, get, describe,\n"
-        "                          dictionaries, spell, launch, versions, monitor and\n"
-        "                          where (export writes JSON anyway); set, reset,\n"
-        "                          import and migrate refuse it\n"
+        "                          writable, dictionaries, spell, launch, versions,\n"
+        "                          monitor and where (export writes JSON anyway); set,\n"
+        "                          reset, import and migrate refuse it\n"
         "  --help                  this text; after a command, that command's help\n"
         "  --version               the program's version\n"
         "\n"
@@ -498,7 +508,34 @@ QString SettingsCli::origin(const QString& key) const
     const QString legacy = SettingsDescriptions::legacyKey(key);
     if (!legacy.isEmpty() && isStored(legacy))
         return QStringLiteral("[from %1]").arg(legacy);
-    return QStringLiteral("[default]");
+    return KsSettingsManager::i().getSystemDefaults().contains(key) ? QStringLiteral("[system]")
+                                                                    : QStringLiteral("[default]");
+}
+
+QString SettingsCli::marks(const QString& key) const
+{
+    if (!KsSettingsManager::i().isLocked(key))
+        return origin(key);
+    // Whatever the store holds: the value is the administrator's, or built in.
+    return KsSettingsManager::i().getSystemDefaults().contains(key) ? QStringLiteral("[system] [locked]")
+                                                                    : QStringLiteral("[default] [locked]");
+}
+
+std::unique_ptr<KsSettings> SettingsCli::makeDefaults(const SettingsGroupAccess& access) const
+{
+    std::unique_ptr<KsSettings> defaults = access.makeDefaults();
+    QVariantMap values = KsSettingsSnapshot::take(*defaults);
+    const QVariantMap system = KsSettingsManager::i().getSystemDefaults();
+    bool given = false;
+    for (auto it = system.cbegin(); it != system.cend(); ++it) {
+        if (groupOf(it.key()) == access.name()) {
+            values.insert(it.key(), it.value());
+            given = true;
+        }
+    }
+    if (given)
+        KsSettingsSnapshot::apply(*defaults, values);
+    return defaults;
 }
 
 QStringList SettingsCli::knownKeys() const
@@ -617,6 +654,8 @@ int SettingsCli::run(const QStringList& arguments)
         return runGet(args);
     if (command == QLatin1String("describe"))
         return runDescribe(args);
+    if (command == QLatin1String("writable"))
+        return runWritable(args);
     if (command == QLatin1String("set"))
         return runSet(args);
     if (command == QLatin1String("reset"))
@@ -854,12 +893,14 @@ int SettingsCli::runShow(const QStringList& args)
             continue;
         const QVariantMap values = KsSettingsSnapshot::take(*g->copyCurrent());
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            const QString mark = origin(it.key());
+            const QString mark = marks(it.key());
             if (m_json) {
                 QJsonObject o{{QStringLiteral("key"), it.key()},
                               {QStringLiteral("value"), ValueCodec::toJson(it.value())},
                               {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())},
-                              {QStringLiteral("stored"), mark.isEmpty()}};
+                              {QStringLiteral("stored"), isStored(it.key())},
+                              {QStringLiteral("system"), mark.startsWith(QLatin1String("[system]"))},
+                              {QStringLiteral("locked"), mark.endsWith(QLatin1String("[locked]"))}};
                 if (mark.startsWith(QLatin1String("[from ")))
                     o.insert(QStringLiteral("legacy_key"), SettingsDescriptions::legacyKey(it.key()));
                 list.append(o);
@@ -922,7 +963,7 @@ int SettingsCli::runDescribe(const QStringList& args)
     for (const QString& key : qAsConst(keys)) {
         const SettingsGroupAccess* g = group(groupOf(key));
         const QVariantMap current = KsSettingsSnapshot::take(*g->copyCurrent());
-        const QVariantMap defaults = KsSettingsSnapshot::take(*g->makeDefaults());
+        const QVariantMap defaults = KsSettingsSnapshot::take(*makeDefaults(*g));
         const QVariant type = KsSettingsSnapshot::take(*g->makeWithEveryKey()).value(key);
         const QString unit = SettingsDescriptions::unit(key);
         const auto choices = SettingsDescriptions::choices(key);
@@ -935,7 +976,8 @@ int SettingsCli::runDescribe(const QStringList& args)
             QJsonObject o{{QStringLiteral("key"), key},
                           {QStringLiteral("meaning"), SettingsDescriptions::meaning(key)},
                           {QStringLiteral("type"), ValueCodec::kindName(type.userType())},
-                          {QStringLiteral("in_use"), current.contains(key)}};
+                          {QStringLiteral("in_use"), current.contains(key)},
+                          {QStringLiteral("locked"), manager().isLocked(key)}};
             if (!unit.isEmpty())
                 o.insert(QStringLiteral("unit"), unit);
             if (defaults.contains(key))
@@ -959,12 +1001,14 @@ int SettingsCli::runDescribe(const QStringList& args)
               << (defaults.contains(key) ? named(defaults.value(key)) : QStringLiteral("none (not in use by default)"))
               << '\n';
         if (current.contains(key)) {
-            const QString mark = origin(key);
+            const QString mark = marks(key);
             m_out << "  value:   " << named(current.value(key)) << "  "
                   << (mark.isEmpty() ? QStringLiteral("[stored]") : mark) << '\n';
         } else {
             m_out << "  value:   not in use with the current settings\n";
         }
+        if (manager().isLocked(key))
+            m_out << "  locked:  by the administrator (the system-wide file); it cannot be changed\n";
         if (choices.isEmpty()) {
             m_out << "  allowed: " << ValueCodec::expectedForm(type.userType()) << '\n';
         } else {
@@ -975,6 +1019,25 @@ int SettingsCli::runDescribe(const QStringList& args)
     }
     if (m_json)
         m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return Ok;
+}
+
+int SettingsCli::runWritable(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage(QStringLiteral("writable needs exactly one KEY"));
+    const QString& key = args.first();
+    if (const int rc = openStore())
+        return rc;
+    if (!knownKeys().contains(key))
+        return unknownKey(key);
+    const bool writable = !manager().isLocked(key);
+    if (m_json)
+        m_out << QJsonDocument(QJsonObject{{QStringLiteral("key"), key},
+                                           {QStringLiteral("writable"), writable}})
+                     .toJson(QJsonDocument::Indented);
+    else
+        m_out << (writable ? "true\n" : "false\n");
     return Ok;
 }
 
@@ -1053,6 +1116,19 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
 
 int SettingsCli::commit(const std::vector<std::pair<SettingsGroupAccess*, std::unique_ptr<KsSettings>>>& ready)
 {
+    // All or nothing: a change of a locked key refuses the whole command.
+    for (const auto& r : ready) {
+        const QVariantMap now = KsSettingsSnapshot::take(*r.first->copyCurrent());
+        const QVariantMap next = KsSettingsSnapshot::take(*r.second);
+        QStringList keys = now.keys() + next.keys();
+        keys.removeDuplicates();
+        for (const QString& key : qAsConst(keys)) {
+            if (manager().isLocked(key) && !ValueCodec::same(now.value(key), next.value(key)))
+                return fail(Locked, m_source + QStringLiteral("%1 is locked by the administrator (the "
+                                                              "system-wide file); nothing was changed")
+                                                   .arg(key));
+        }
+    }
     std::vector<std::unique_ptr<KsSettings>> current;
     std::vector<const KsSettings*> groups;
     for (const auto& g : m_groups) {
@@ -1128,11 +1204,11 @@ int SettingsCli::runReset(const QStringList& args)
         std::vector<std::pair<SettingsGroupAccess*, std::unique_ptr<KsSettings>>> ready;
         for (const auto& each : m_groups) {
             if (what.isEmpty() || each->name() == what)
-                ready.emplace_back(each.get(), each->makeDefaults());
+                ready.emplace_back(each.get(), makeDefaults(*each));
         }
         return commit(ready);
     }
-    const QVariantMap defaults = KsSettingsSnapshot::take(*g->makeDefaults());
+    const QVariantMap defaults = KsSettingsSnapshot::take(*makeDefaults(*g));
     if (!defaults.contains(what)) {
         if (KsSettingsSnapshot::take(*g->copyCurrent()).contains(what))
             return usage(QStringLiteral("'%1' has no default of its own; reset the group '%2'")
