@@ -1,6 +1,8 @@
 #include "InterfacePage.h"
 
 #include <KsSettingsManager.h>
+#include <KsSettingsSnapshot.h>
+#include <KsUiSettings.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -54,6 +56,24 @@ QList<QCheckBox*> addControls(const QStringList& names, QGroupBox* box)
         boxes.append(check);
     }
     return boxes;
+}
+
+// The key that stores the switch of the control \a name: the one key that a
+// change of that switch alone changes.
+QString switchKey(const QString& name, bool toolBar)
+{
+    KsUiSettings probe;
+    const QVariantMap before = KsSettingsSnapshot::take(probe);
+    if (toolBar)
+        probe.setToolBarVisible(name, !probe.isToolBarVisible(name));
+    else
+        probe.setVariableControlVisible(name, !probe.isVariableControlVisible(name));
+    const QVariantMap after = KsSettingsSnapshot::take(probe);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            return it.key();
+    }
+    return QString();
 }
 } // namespace
 
@@ -120,6 +140,11 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
                {"bigIcons", "ui/use_big_icons"},
                {"textLabels", "ui/use_text_label"},
                {"startMaximized", "ui/start_maximized"}});
+    for (QCheckBox* check : m_toolBars + m_panels) {
+        const QString key = switchKey(check->objectName(), m_toolBars.contains(check));
+        if (!key.isEmpty())
+            addField(check, key);
+    }
     reload();
 }
 

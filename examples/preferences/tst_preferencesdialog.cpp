@@ -215,6 +215,9 @@ void TstPreferencesDialog::lockedFieldsDisabled_data()
     QTest::newRow("regional: a number character") << "separator" << "i18n/double_format";
     QTest::newRow("page: left margin") << "marginLeft" << "page/margin/left";
     QTest::newRow("interface: big icons") << "bigIcons" << "ui/use_big_icons";
+    // The switch of the "Settings" bar is stored under the generate bar's key.
+    QTest::newRow("interface: a tool bar") << "KsSettingsToolBarControl" << "ui/show_generate_toolbar";
+    QTest::newRow("interface: a panel") << "PropertiesDockWidget" << "ui/show_properties";
     QTest::newRow("simulation link: tool selection") << "toolSelectionMode" << "zev";
 }
 
