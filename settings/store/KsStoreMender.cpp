@@ -88,6 +88,23 @@ bool writesBackReadably(const QString& key)
     return trailing % 2 == 0;
 }
 
+// Whether the key bytes hold nothing but what QSettings writes unescaped
+// (and the spaces and tabs both builds trim at its end), with a first one
+// that is no space.
+bool isPlainKey(const char* key, int size)
+{
+    if (key[0] == ' ' || key[0] == '\t')
+        return false;
+    for (int i = 0; i < size; ++i) {
+        const char c = key[i];
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                        || c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 KsStoreMender::Scan KsStoreMender::scan(const QByteArray& text)
@@ -114,51 +131,54 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
     result.invalidText = result.rawText && !isUtf8(text);
     std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
     std::vector<int> closes;               // where a section header lacks its ']'
+    // A UTF-8 byte order mark is part of the first line for QSettings, or a
+    // line it cannot parse right before the first header (both builds). Qt 5
+    // also takes a key glued to it for another (Latin-1 "\u00ef\u00bb\u00bfkey")
+    // and writes the file back in UTF-8 without the mark, which a plain Qt 5
+    // QSettings then reads as Latin-1: there the mark is damage of its own.
     const bool byteOrderMark = text.startsWith("\xef\xbb\xbf");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     result.formatError = byteOrderMark;
-    int dataPos = byteOrderMark ? 3 : 0;
+#endif
+    int dataPos = 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
+    bool markLine = false;
     QString section;
-    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
         const int lineEnd = lineStart + lineLen;
         const char first = text.at(lineStart);
+        if (markLine) {
+            result.formatError = true;
+            result.parseError = true;
+        }
         if (first == '[') {
             // Qt takes the rest of the line as the section's name.
             if (!memchr(text.constData() + lineStart, ']', size_t(lineLen))) {
                 result.formatError = true;
+                result.parseError = true;
                 closes.push_back(lineEnd);
             }
             section = KsIniText::sectionName(text, lineStart, lineLen);
         } else if (equalsPos == -1) {
             if (first != ';') {
                 result.formatError = true;
+                result.parseError = true;
                 cuts.emplace_back(lineStart, lineEnd);
             }
         } else if (!isSafeValue(text, equalsPos + 1, lineEnd)) {
             ++result.badValues;
             cuts.emplace_back(lineStart, lineEnd);
         } else {
-            int keyEnd = equalsPos;
-            while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-                --keyEnd;
-            // A key can end in '/' only through a last character '\\' or '/',
-            // an escape ending in 'F' (%2F, %U002F), or, when it is empty, its
-            // section, and begin with one only through its section or first
-            // character; no other key needs unescaping.
-            const char last = keyEnd > lineStart ? text.at(keyEnd - 1) : '\0';
-            const char first = keyEnd > lineStart ? text.at(lineStart) : '\0';
-            const bool mayBeginWithSlash =
-                section.startsWith(QLatin1Char('/'))
-                || (section.isEmpty() && (first == '\\' || first == '/' || first == '%'));
-            bool readable = true;
-            if (mayBeginWithSlash || last == '\0' || last == '\\' || last == '/' || last == 'F'
-                || last == 'f') {
-                QString key = section;
-                KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-                readable = writesBackReadably(key);
-            }
+            // A key made of plain characters cannot begin or end with '/'
+            // itself; any other is read whole, as this build's QSettings
+            // reads it (escapes, spaces it trims, "%U002F" with a space after
+            // it), and checked.
+            const bool plain = equalsPos > lineStart && !section.startsWith(QLatin1Char('/'))
+                               && isPlainKey(text.constData() + lineStart, equalsPos - lineStart);
+            const bool readable =
+                plain || writesBackReadably(KsIniText::key(text, section, lineStart, equalsPos));
             if (readable) {
                 ++result.keyLines;
             } else {
@@ -187,8 +207,16 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
         }
     }
     result.mended += text.mid(pos);
-    if (byteOrderMark)
+    // The mark goes, unless a dropped first line took it. Qt 6 reads the rest
+    // alike without it (it drops a mark when it decodes a key); Qt 5 gets the
+    // text in ASCII, its keys as it read them.
+    if (byteOrderMark && result.mended.startsWith("\xef\xbb\xbf")) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        result.mended.remove(0, 3);
+#else
         result.mended = KsIniText::withoutByteOrderMark(result.mended);
+#endif
+    }
     return result;
 }
 
