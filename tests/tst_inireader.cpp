@@ -2,10 +2,10 @@
 // tricky INI texts, the keys, the values and the verdict on damage that
 // KsIniText and KsStoreMender give must be what this build's QSettings gives.
 // Runs against Qt 5 and Qt 6, each build comparing with its own QSettings.
+#include "inicompare.h"
 #include "testsupport.h"
 
 #include <KsIniText_p.h>
-#include <KsStoreEncoding.h>
 #include <KsStoreMender_p.h>
 
 #include <QElapsedTimer>
@@ -25,116 +25,18 @@ private Q_SLOTS:
 };
 
 namespace {
-// What QSettings reads of \a text: its keys, their values as text, its status.
-struct Reading {
-    QMap<QString, QVariant> values;
-    QSettings::Status status = QSettings::NoError;
-};
-
-bool hasRawText(const QByteArray& text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; });
-}
-
-// A key QSettings hands back by value(): QSettings normalises the key it is
-// asked for (no doubled, leading or trailing '/').
-bool isAskable(const QString& key)
-{
-    return !key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
-           && !key.contains(QLatin1String("//"));
-}
+using RvIni::Reading;
 
 Reading readWithQSettings(const QByteArray& text)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.ini"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        qFatal("cannot write %s", qPrintable(path));
-    file.close();
-    QSettings s(path, QSettings::IniFormat);
-    // As the library reads the store: UTF-8 on Qt 5 once it has such bytes.
-    if (hasRawText(text))
-        KsStoreEncoding::apply(s);
-    Reading r;
-    for (const QString& key : s.allKeys())
-        r.values.insert(key, isAskable(key) ? s.value(key) : QVariant(QStringLiteral("(not askable)")));
-    r.status = s.status();
-    return r;
-}
-
-// The value as QSettings gives it back for the text KsIniText read (the table
-// holds no "@" values but these).
-QVariant asQSettingsGives(const QString& text)
-{
-    if (text == QLatin1String("@Invalid()"))
-        return QVariant();
-    if (text.startsWith(QLatin1String("@@")))
-        return text.mid(1);
-    return text;
-}
-
-Reading readWithLibrary(const QByteArray& text)
-{
-    Reading r;
-    for (const KsIniText::Entry& e : KsIniText::entries(text)) {
-        QVariant v;
-        if (!isAskable(e.key)) {
-            v = QStringLiteral("(not askable)");
-        } else if (e.isList) {
-            // A list stays a list of texts unless an item is a "@..." other
-            // than "@@" (which loses one '@').
-            QVariantList items;
-            QStringList texts;
-            bool plain = true;
-            for (const QString& item : e.list) {
-                items.append(asQSettingsGives(item));
-                texts.append(item.startsWith(QLatin1String("@@")) ? item.mid(1) : item);
-                plain = plain && (!item.startsWith(QLatin1Char('@')) || item.startsWith(QLatin1String("@@")));
-            }
-            v = plain ? QVariant(texts) : QVariant(items);
-        } else {
-            v = asQSettingsGives(e.value);
-        }
-        r.values.insert(e.key, v);
-    }
-    r.status = KsStoreMender::scan(text).parseError ? QSettings::FormatError : QSettings::NoError;
-    return r;
-}
-
-QByteArray printable(const QVariant& v)
-{
-    QByteArray out;
-    const QString s = v.userType() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral("|"))
-                                                              : v.toString();
-    for (const QChar c : s) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
-            out += char(c.unicode());
-        else
-            out += "\\u" + QByteArray::number(c.unicode(), 16);
-    }
-    return out + " (" + v.typeName() + ")";
+    return RvIni::readWithQSettings(text, dir.path());
 }
 
 void compareReadings(const Reading& lib, const Reading& qt)
 {
-    for (auto it = qt.values.cbegin(); it != qt.values.cend(); ++it) {
-        if (!lib.values.contains(it.key()))
-            QFAIL(qPrintable(QStringLiteral("QSettings reads key '%1', the library does not; library keys: %2")
-                                 .arg(QString::fromLatin1(printable(it.key())),
-                                      QString::fromLatin1(printable(QStringList(lib.values.keys()))))));
-        const QVariant mine = lib.values.value(it.key());
-        if (mine != *it || mine.userType() != it->userType())
-            QFAIL(qPrintable(QStringLiteral("key '%1': QSettings %2, library %3")
-                                 .arg(QString::fromLatin1(printable(it.key())),
-                                      QString::fromLatin1(printable(*it)), QString::fromLatin1(printable(mine)))));
-    }
-    for (auto it = lib.values.cbegin(); it != lib.values.cend(); ++it) {
-        if (!qt.values.contains(it.key()))
-            QFAIL(qPrintable(QStringLiteral("the library reads key '%1', QSettings does not")
-                                 .arg(QString::fromLatin1(printable(it.key())))));
-    }
-    QCOMPARE(lib.status, qt.status);
+    const QString difference = RvIni::difference(lib, qt);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 } // namespace
 
@@ -229,7 +131,7 @@ void tst_inireader::agreesWithQSettings_data()
 void tst_inireader::agreesWithQSettings()
 {
     QFETCH(QByteArray, text);
-    compareReadings(readWithLibrary(text), readWithQSettings(text));
+    compareReadings(RvIni::readWithLibrary(text), readWithQSettings(text));
 }
 
 void tst_inireader::mendKeepsWhatQSettingsRead_data()
@@ -256,7 +158,7 @@ void tst_inireader::mendKeepsWhatQSettingsRead()
     QVERIFY(!scan.mended.startsWith("\xef\xbb\xbf"));
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // A plain Qt 5 QSettings reads the mended text alike: it is ASCII.
-    QVERIFY(!hasRawText(scan.mended) || !text.startsWith("\xef\xbb\xbf"));
+    QVERIFY(!RvIni::hasRawText(scan.mended) || !text.startsWith("\xef\xbb\xbf"));
 #endif
     // What QSettings reads of the text without the damaged lines and marks.
     QByteArray readable = text;
@@ -267,7 +169,7 @@ void tst_inireader::mendKeepsWhatQSettingsRead()
     QCOMPARE(after.status, QSettings::NoError);
     for (auto it = after.values.cbegin(); it != after.values.cend(); ++it) {
         QVERIFY2(before.values.contains(it.key()), qPrintable(it.key()));
-        QCOMPARE(printable(*it), printable(before.values.value(it.key())));
+        QCOMPARE(RvIni::printable(*it), RvIni::printable(before.values.value(it.key())));
     }
     QVERIFY(after.values.size() >= 2);
 }
