@@ -45,7 +45,7 @@ bool hasRawText(const QByteArray& text)
     return std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; });
 }
 
-Reading readWithQSettings(const QByteArray& text, const QString& folder, bool values)
+Reading readWithQSettings(const QByteArray& text, const QString& folder)
 {
     // A new name each time: QSettings keeps what it read of a file by name.
     static QAtomicInt counter;
@@ -60,7 +60,7 @@ Reading readWithQSettings(const QByteArray& text, const QString& folder, bool va
         if (hasRawText(text))
             KsStoreEncoding::apply(s);
         for (const QString& key : s.allKeys())
-            r.values.insert(key, values && isAskable(key) ? s.value(key) : QVariant(kNotAskable));
+            r.values.insert(key, isAskable(key) ? s.value(key) : QVariant(kNotAskable));
         r.status = s.status();
     }
     QFile::remove(path);

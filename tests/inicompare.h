@@ -21,8 +21,8 @@ struct Reading {
 bool hasRawText(const QByteArray& text);
 /*! What this build's QSettings reads of \a text, from a new file in \a folder,
     set up as the library sets up its QSettings (UTF-8 on Qt 5 once the text
-    has such bytes). Values are only asked for when \a values is set. */
-Reading readWithQSettings(const QByteArray& text, const QString& folder, bool values = true);
+    has such bytes). */
+Reading readWithQSettings(const QByteArray& text, const QString& folder);
 /*! What KsIniText and KsStoreMender read of \a text. A value QSettings would
     decode ("@Variant(...)") stands as a marker, whose text is not compared. */
 Reading readWithLibrary(const QByteArray& text);

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void agreesWithQSettings();
     void mendKeepsWhatQSettingsRead_data();
     void mendKeepsWhatQSettingsRead();
+    void droppedLineTakesItsKey_data();
+    void droppedLineTakesItsKey();
     void headersWithoutBracketReadInLinearTime();
 };
 
@@ -174,20 +176,54 @@ void tst_inireader::mendKeepsWhatQSettingsRead()
     QVERIFY(after.values.size() >= 2);
 }
 
+void tst_inireader::droppedLineTakesItsKey_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("keys"); // of the mended text
+    QTest::addColumn<QString>("b");        // what a/b reads there
+    const QByteArray hostile = "@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)";
+    QTest::newRow("last line of a key dropped")
+        << "[a]\nb=1\nb=" + hostile + "\nc=2\n" << QStringList{QStringLiteral("a/c")} << QString();
+    QTest::newRow("earlier line of a key dropped")
+        << "[a]\nb=" + hostile + "\nb=1\nc=2\n" << QStringList{QStringLiteral("a/b"), QStringLiteral("a/c")}
+        << QStringLiteral("1");
+    // QSettings reads [General] before [a]: a\b there is read first.
+    QTest::newRow("key of a section read last dropped")
+        << "[a]\nb=" + hostile + "\n[General]\na\\b=1\nc=2\n" << QStringList{QStringLiteral("c")} << QString();
+}
+
+// A line that is dropped takes its key along when QSettings read it last:
+// the key's earlier lines, which it never read, do not come back in its place.
+void tst_inireader::droppedLineTakesItsKey()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, b);
+    const KsStoreMender::Scan scan = KsStoreMender::scan(text);
+    QVERIFY(scan.mendable);
+    QStringList mended = KsIniText::keys(scan.mended);
+    mended.sort();
+    QCOMPARE(mended, keys);
+    QTemporaryDir dir;
+    const RvIni::Reading reading = RvIni::readWithQSettings(scan.mended, dir.path());
+    QCOMPARE(reading.values.value(QStringLiteral("a/b")).toString(), b);
+}
+
 // A header without ']' is read to the end of its line only: 200,000 of them
-// (1.2 MB) read in well under a second, where a search for ']' to the end of
+// (600 KB) read in well under a second, where a search for ']' to the end of
 // the file took minutes.
 void tst_inireader::headersWithoutBracketReadInLinearTime()
 {
     QByteArray text = "[version_4]\n";
     for (int i = 0; i < 200000; ++i)
-        text += "[a\nb=";
+        text += "[a\n";
+    text += "b=1\n";
     QElapsedTimer timer;
     timer.start();
     const KsStoreMender::Scan scan = KsStoreMender::scan(text);
     const QStringList keys = KsIniText::keys(text);
     QVERIFY(scan.parseError);
-    QCOMPARE(keys.size(), 200000);
+    QCOMPARE(keys, QStringList{QStringLiteral("a/b")});
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -105,6 +106,60 @@ bool isPlainKey(const char* key, int size)
     return true;
 }
 
+// Adds to \a cuts (the lines to drop, in the order of the text) the other
+// lines of each key whose line QSettings reads last is dropped: they were
+// never read, and would otherwise come back in its place. QSettings reads the
+// sections in the order of their names, each one's lines in the order of the
+// text. Returns how many key lines it added.
+int dropShadowedLines(const QByteArray& text, std::vector<std::pair<int, int>>& cuts)
+{
+    struct KeyLine {
+        QString section;
+        int order;
+        int from;
+        int to;
+        bool cut;
+    };
+    QHash<QString, std::vector<KeyLine>> lines;
+    std::vector<int> cutStarts;
+    for (const auto& cut : cuts)
+        cutStarts.push_back(cut.first);
+    QString section;
+    int dataPos = 0;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    bool markLine = false;
+    int order = 0;
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
+        if (text.at(lineStart) == '[') {
+            section = KsIniText::sectionName(text, lineStart, lineLen);
+        } else if (equalsPos >= 0) {
+            const bool cut = std::binary_search(cutStarts.cbegin(), cutStarts.cend(), lineStart);
+            lines[KsIniText::key(text, section, lineStart, equalsPos)].push_back(
+                {section, order++, lineStart, lineStart + lineLen, cut});
+        }
+    }
+    int added = 0;
+    for (const std::vector<KeyLine>& same : qAsConst(lines)) {
+        if (same.size() < 2)
+            continue;
+        const KeyLine& last = *std::max_element(same.cbegin(), same.cend(), [](const KeyLine& a, const KeyLine& b) {
+            return a.section != b.section ? a.section < b.section : a.order < b.order;
+        });
+        if (!last.cut)
+            continue;
+        for (const KeyLine& line : same) {
+            if (!line.cut) {
+                cuts.emplace_back(line.from, line.to);
+                ++added;
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return added;
+}
+
 } // namespace
 
 KsStoreMender::Scan KsStoreMender::scan(const QByteArray& text)
@@ -130,6 +185,7 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
     result.rawText = std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; });
     result.invalidText = result.rawText && !isUtf8(text);
     std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
+    bool keyCut = false;                   // a key line among them
     std::vector<int> closes;               // where a section header lacks its ']'
     // A UTF-8 byte order mark is part of the first line for QSettings, or a
     // line it cannot parse right before the first header (both builds). Qt 5
@@ -170,6 +226,7 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
         } else if (!isSafeValue(text, equalsPos + 1, lineEnd)) {
             ++result.badValues;
             cuts.emplace_back(lineStart, lineEnd);
+            keyCut = true;
         } else {
             // A key made of plain characters cannot begin or end with '/'
             // itself; any other is read whole, as this build's QSettings
@@ -184,11 +241,14 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
             } else {
                 result.formatError = true;
                 cuts.emplace_back(lineStart, lineEnd);
+                keyCut = true;
             }
         }
     }
     if (result.isClean())
         return result;
+    if (keyCut)
+        result.keyLines -= dropShadowedLines(text, cuts);
 
     result.mended.reserve(text.size() + int(closes.size()));
     int pos = 0;

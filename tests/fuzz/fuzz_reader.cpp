@@ -3,7 +3,7 @@
 // the same keys, the same values, the same verdict on lines QSettings cannot
 // parse. A damaged text is mended, and the mended text must read cleanly, as
 // the original did but for the lines dropped. QSettings itself only reads
-// texts whose binary values the reader passed as safe: a crash there is a
+// texts whose binary values the check passed as safe: a crash there is a
 // value the check let through.
 #include "inicompare.h"
 
@@ -46,12 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
     const KsStoreMender::Scan scan = KsStoreMender::scan(text);
     const RvIni::Reading library = RvIni::readWithLibrary(text);
-    // Values the check refuses are never handed to QSettings; the keys and
-    // the status are compared all the same.
-    const RvIni::Reading qsettings = RvIni::readWithQSettings(text, g_folder, scan.badValues == 0);
-    const QString difference = RvIni::difference(library, qsettings);
-    if (!difference.isEmpty())
-        disagree("reading", difference);
+    // QSettings decodes every value of a section it parses: a text with a
+    // value the check refuses is never handed to it (its mended text is).
+    if (scan.badValues == 0) {
+        const QString difference = RvIni::difference(library, RvIni::readWithQSettings(text, g_folder));
+        if (!difference.isEmpty())
+            disagree("reading", difference);
+    }
     if (scan.isClean())
         return 0;
     if (!scan.mendable)
