@@ -316,9 +316,19 @@ void unescapeKeyText(const QString& decoded, QString& result)
 
 void KsIniText::unescapeKey(const QByteArray& text, int from, int to, QString& result)
 {
+    // Most keys hold no escape at all.
+    const char* const begin = text.constData() + from;
+    const bool plain = !memchr(begin, '%', size_t(to - from)) && !memchr(begin, '\\', size_t(to - from));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    unescapeKeyText(QString::fromUtf8(text.constData() + from, to - from), result);
+    if (plain)
+        result += QString::fromUtf8(begin, to - from);
+    else
+        unescapeKeyText(QString::fromUtf8(begin, to - from), result);
 #else
+    if (plain) {
+        result += QLatin1String(begin, to - from);
+        return;
+    }
     // Qt 5 takes each byte as Latin-1 and the digits of an escape as a number
     // of the bytes (spaces around it and a sign allowed: "%-1" is U+FFFF).
     int i = from;
