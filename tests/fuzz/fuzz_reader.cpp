@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // The library runs in a GUI application, where pixmaps can be decoded.
     static QGuiApplication app(*argc, *argv);
     g_folder = QString::fromLocal8Bit(root);
+    std::atexit([] { QDir(g_folder).removeRecursively(); });
     return 0;
 }
 
