@@ -71,15 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         disagree("reading the mended text", mendedDifference);
     if (mended.status != QSettings::NoError)
         disagree("mend", QStringLiteral("QSettings cannot parse the mended text"));
-    const RvIni::Reading before =
-        RvIni::readWithLibrary(text.startsWith("\xef\xbb\xbf") ? text.mid(3) : text);
+    // A mend that removes a byte order mark makes the first line read as it
+    // does without it (its key, or the header the mark hid): such a key reads
+    // as in the text without the mark.
+    const RvIni::Reading unmarked =
+        text.startsWith("\xef\xbb\xbf") ? RvIni::readWithLibrary(text.mid(3)) : library;
     for (auto it = mendedLibrary.values.cbegin(); it != mendedLibrary.values.cend(); ++it) {
-        if (!before.values.contains(it.key()))
-            disagree("mend", QStringLiteral("new key '%1'").arg(QString::fromLatin1(RvIni::printable(it.key()))));
-        if (before.values.value(it.key()) != *it)
+        const bool asBefore = library.values.contains(it.key()) && library.values.value(it.key()) == *it;
+        const bool asUnmarked = unmarked.values.contains(it.key()) && unmarked.values.value(it.key()) == *it;
+        if (!asBefore && !asUnmarked)
             disagree("mend", QStringLiteral("key '%1': %2 before, %3 mended")
                                  .arg(QString::fromLatin1(RvIni::printable(it.key())),
-                                      QString::fromLatin1(RvIni::printable(before.values.value(it.key()))),
+                                      QString::fromLatin1(RvIni::printable(library.values.value(it.key()))),
                                       QString::fromLatin1(RvIni::printable(*it))));
     }
     return 0;
