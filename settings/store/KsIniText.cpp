@@ -561,27 +561,6 @@ QString KsIniText::sectionName(const QByteArray& text, int lineStart, int lineLe
     return section + QLatin1Char('/');
 }
 
-namespace {
-// Calls \a keyLine(section, lineStart, lineLen, equalsPos) for every key line of
-// \a text, in the order of the file.
-template <typename KeyLine>
-void forEachKeyLine(const QByteArray& text, KeyLine keyLine)
-{
-    QString section;
-    int dataPos = 0;
-    int lineStart = 0;
-    int lineLen = 0;
-    int equalsPos = -1;
-    bool markLine = false;
-    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
-        if (text.at(lineStart) == '[')
-            section = KsIniText::sectionName(text, lineStart, lineLen);
-        else if (equalsPos >= 0)
-            keyLine(section, lineStart, lineLen, equalsPos);
-    }
-}
-} // namespace
-
 QStringList KsIniText::keys(const QByteArray& text)
 {
     QStringList result;

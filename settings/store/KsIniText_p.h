@@ -46,6 +46,24 @@ public:
         header is returned). */
     static bool readFileLine(const QByteArray& text, int& dataPos, int& lineStart, int& lineLen,
                              int& equalsPos, bool& markLine);
+    /*! Calls \a keyLine(section, lineStart, lineLen, equalsPos) for every key
+        line of \a text, in the order of the file, with the section it is in. */
+    template <typename KeyLine>
+    static void forEachKeyLine(const QByteArray& text, KeyLine keyLine)
+    {
+        QString section;
+        int dataPos = 0;
+        int lineStart = 0;
+        int lineLen = 0;
+        int equalsPos = -1;
+        bool markLine = false;
+        while (readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
+            if (text.at(lineStart) == '[')
+                section = sectionName(text, lineStart, lineLen);
+            else if (equalsPos >= 0)
+                keyLine(section, lineStart, lineLen, equalsPos);
+        }
+    }
     /*! The section a header line [lineStart, lineStart + lineLen) opens, as
         QSettings names it: "" for [General], else the unescaped name and '/'. */
     static QString sectionName(const QByteArray& text, int lineStart, int lineLen);

@@ -124,22 +124,12 @@ int dropShadowedLines(const QByteArray& text, std::vector<std::pair<int, int>>& 
     std::vector<int> cutStarts;
     for (const auto& cut : cuts)
         cutStarts.push_back(cut.first);
-    QString section;
-    int dataPos = 0;
-    int lineStart = 0;
-    int lineLen = 0;
-    int equalsPos = -1;
-    bool markLine = false;
     int order = 0;
-    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
-        if (text.at(lineStart) == '[') {
-            section = KsIniText::sectionName(text, lineStart, lineLen);
-        } else if (equalsPos >= 0) {
-            const bool cut = std::binary_search(cutStarts.cbegin(), cutStarts.cend(), lineStart);
-            lines[KsIniText::key(text, section, lineStart, equalsPos)].push_back(
-                {section, order++, lineStart, lineStart + lineLen, cut});
-        }
-    }
+    KsIniText::forEachKeyLine(text, [&](const QString& section, int lineStart, int lineLen, int equalsPos) {
+        const bool cut = std::binary_search(cutStarts.cbegin(), cutStarts.cend(), lineStart);
+        lines[KsIniText::key(text, section, lineStart, equalsPos)].push_back(
+            {section, order++, lineStart, lineStart + lineLen, cut});
+    });
     int added = 0;
     for (const std::vector<KeyLine>& same : qAsConst(lines)) {
         if (same.size() < 2)
