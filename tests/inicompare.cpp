@@ -92,6 +92,14 @@ Reading readWithLibrary(const QByteArray& text)
     return r;
 }
 
+QByteArray withoutMarks(const QByteArray& text)
+{
+    int from = 0;
+    while (text.mid(from, 3) == "\xef\xbb\xbf")
+        from += 3;
+    return text.mid(from);
+}
+
 QByteArray printable(const QVariant& v)
 {
     QByteArray out;

@@ -28,6 +28,8 @@ Reading readWithQSettings(const QByteArray& text, const QString& folder);
 Reading readWithLibrary(const QByteArray& text);
 /*! The first disagreement of the two readings, empty when they agree. */
 QString difference(const Reading& library, const Reading& qsettings);
+/*! \a text without the byte order marks it begins with, as a mend leaves it. */
+QByteArray withoutMarks(const QByteArray& text);
 /*! \a v in ASCII, with its type. */
 QByteArray printable(const QVariant& v);
 

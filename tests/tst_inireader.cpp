@@ -145,6 +145,8 @@ void tst_inireader::mendKeepsWhatQSettingsRead_data()
     QTest::newRow("byte order mark, non-ASCII keys and sections")
         << QByteArray("\xef\xbb\xbf[caf\xc3\xa9]\n\xc3\xa9t\xc3\xa9=\xc3\xa9t\xc3\xa9 1\nb=c, \"d,\xe2\x82\xac\"\n"
                       "e=\\x41\xc3\xa9\\t\n;comment \xc3\xa9\n[General]\nk\xc3\xa9=1\n[%general]\nm=2\n");
+    QTest::newRow("two byte order marks, a key after them")
+        << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[a\\b=1\n[c]\nd=2\n[e\nf=3\n");
     QTest::newRow("byte order mark, cut sequence")
         << QByteArray("\xef\xbb\xbf[a]\nb=10\xe2\nc=\xc3\\t\xa9\n");
 }
@@ -163,10 +165,7 @@ void tst_inireader::mendKeepsWhatQSettingsRead()
     QVERIFY(!RvIni::hasRawText(scan.mended) || !text.startsWith("\xef\xbb\xbf"));
 #endif
     // What QSettings reads of the text without the damaged lines and marks.
-    QByteArray readable = text;
-    if (readable.startsWith("\xef\xbb\xbf"))
-        readable = readable.mid(3);
-    const Reading before = readWithQSettings(readable);
+    const Reading before = readWithQSettings(RvIni::withoutMarks(text));
     const Reading after = readWithQSettings(scan.mended);
     QCOMPARE(after.status, QSettings::NoError);
     for (auto it = after.values.cbegin(); it != after.values.cend(); ++it) {

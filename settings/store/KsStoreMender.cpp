@@ -257,14 +257,18 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
         }
     }
     result.mended += text.mid(pos);
-    // The mark goes, unless a dropped first line took it. Qt 6 reads the rest
-    // alike without it (it drops a mark when it decodes a key); Qt 5 gets the
-    // text in ASCII, its keys as it read them.
+    // The marks go (a text can begin with several), unless a dropped first
+    // line took them. Qt 6 reads the rest alike without them (it drops a mark
+    // when it decodes a key); Qt 5 gets the text in ASCII, its keys as it read
+    // them.
     if (byteOrderMark && result.mended.startsWith("\xef\xbb\xbf")) {
+        int marks = 1;
+        while (result.mended.mid(3 * marks, 3) == "\xef\xbb\xbf")
+            ++marks;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        result.mended.remove(0, 3);
+        result.mended.remove(0, 3 * marks);
 #else
-        result.mended = KsIniText::withoutByteOrderMark(result.mended);
+        result.mended = KsIniText::withoutByteOrderMark(result.mended.mid(3 * (marks - 1)));
 #endif
     }
     return result;

@@ -71,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         disagree("reading the mended text", mendedDifference);
     if (mended.status != QSettings::NoError)
         disagree("mend", QStringLiteral("QSettings cannot parse the mended text"));
-    // A mend that removes a byte order mark makes the first line read as it
-    // does without it (its key, or the header the mark hid): such a key reads
-    // as in the text without the mark.
+    // A mend that removes the byte order marks makes the first line read as it
+    // does without them (its key, or the header a mark hid): such a key reads
+    // as in the text without the marks.
     const RvIni::Reading unmarked =
-        text.startsWith("\xef\xbb\xbf") ? RvIni::readWithLibrary(text.mid(3)) : library;
+        text.startsWith("\xef\xbb\xbf") ? RvIni::readWithLibrary(RvIni::withoutMarks(text)) : library;
     for (auto it = mendedLibrary.values.cbegin(); it != mendedLibrary.values.cend(); ++it) {
         const bool asBefore = library.values.contains(it.key()) && library.values.value(it.key()) == *it;
         const bool asUnmarked = unmarked.values.contains(it.key()) && unmarked.values.value(it.key()) == *it;
