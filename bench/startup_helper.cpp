@@ -1,6 +1,10 @@
 // Started once per measurement by the benchmark, so that every start-up is a
-// process's first: no settings file parsed yet, no font or locale set up
-// (only the files themselves may be in the page cache). Prints
+// process's first: no settings file parsed yet, no locale set up (only the
+// files themselves may be in the page cache). The font database is set up
+// before the clock starts, as an application has it before it reads its
+// settings: the first QFont (the document library's default font, built on
+// both sides) would otherwise put fontconfig's start-up, about 5 ms on Qt 5,
+// into every figure, where it belongs to neither side. Prints
 // "name nanoseconds" lines and ends without freeing anything, as the
 // measured step is over by then.
 //
@@ -30,6 +34,7 @@
 #include <KsSettingsManager.h>
 
 #include <QEventLoop>
+#include <QFont>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -68,6 +73,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString mode = args.takeFirst();
+    // See above: fontconfig is set up by the first font a process builds.
+    (void)QFont().toString();
 
     if (mode == QLatin1String("create")) {
         const auto t0 = Clock::now();

@@ -9,7 +9,8 @@ if(RIVUREVO_DOCS)
         message(FATAL_ERROR "RIVUREVO_DOCS needs Doxygen (Debian: apt install doxygen)")
     endif()
     set(RIVUREVO_DOCS_OUTPUT ${CMAKE_BINARY_DIR}/docs)
-    # The folders of the installed headers; Doxyfile.in leaves out the private *_p.h.
+    # The folders of the installed headers; Doxyfile.in leaves out the private
+    # *_p.h and adds the main page, which includes the quick-start example.
     set(_rv_docs_folders
         ${PROJECT_SOURCE_DIR}/settings/core
         ${PROJECT_SOURCE_DIR}/settings/groups
@@ -32,6 +33,7 @@ if(RIVUREVO_DOCS)
         COMMAND Doxygen::doxygen ${RIVUREVO_DOCS_OUTPUT}/Doxyfile
         COMMAND ${CMAKE_COMMAND} -E touch ${_rv_docs_stamp}
         DEPENDS ${RIVUREVO_DOCS_OUTPUT}/Doxyfile ${_rv_docs_headers}
+            ${PROJECT_SOURCE_DIR}/docs/mainpage.dox ${PROJECT_SOURCE_DIR}/examples/quickstart/main.cpp
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         COMMENT "API reference: ${RIVUREVO_DOCS_OUTPUT}/html/index.html"
         VERBATIM)

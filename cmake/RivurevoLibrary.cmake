@@ -4,8 +4,9 @@
 #     INCLUDE_DIRS <source folders that hold the public headers>...)
 #
 # The recipe the three shared libraries share: the export header
-# <lowercase name>_export.h, VERSION and SOVERSION from the project, the
-# Rivurevo211::<name> alias, and the install of the library (into the
+# <lowercase name>_export.h, VERSION and SOVERSION from the project, the file
+# name with the build's suffix (libRivurevo211Qt6.so.4 in the Qt 6 build), the
+# Rivurevo211::<name> alias inside the build, and the install of the library (into the
 # Rivurevo211Targets export) and of its public headers, all into one include
 # folder. The headers, the export header included, are appended to the global
 # property RIVUREVO_PUBLIC_HEADERS, the one list of what is installed, which the
@@ -25,6 +26,7 @@ function(rivurevo_add_library name)
         $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}>
         $<INSTALL_INTERFACE:${RIVUREVO_INCLUDE_INSTALL_DIR}>)
     set_target_properties(${name} PROPERTIES
+        OUTPUT_NAME ${name}${RIVUREVO_NAME_SUFFIX}
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
     # Calls between the library's own functions go direct and may be inlined:

@@ -1,8 +1,10 @@
 # bash completion for folivane-settings
 #
 # Commands and options come from the tool's --help, groups and keys from its
-# "show" output (of the store named by --store, when given), so the completion
-# offers exactly what the installed tool accepts.
+# "show" output (of the store named by --store, when given), the values of a
+# key from "describe KEY", the languages from "help spell", so the completion
+# offers exactly what the installed tool accepts; none of these opens a
+# dictionary.
 
 # Runs the tool being completed, with the command line's --store.
 _folivane_settings_run()
@@ -40,6 +42,48 @@ _folivane_settings_commands()
             printf '%s\n' "${BASH_REMATCH[1]}"
         fi
     done < <(_folivane_settings_run --help)
+}
+
+# The values of KEY: true and false for a switch, the named values of an
+# enumerated key, as "describe KEY" lists them.
+_folivane_settings_values()
+{
+    local line section=""
+    while IFS= read -r line; do
+        if [[ $line == "  type:    bool"* ]]; then
+            printf '%s\n' true false
+        elif [[ $line == "  values:" ]]; then
+            section=values
+        elif [[ $section == values && $line =~ ^\ \ \ \ ([^\ ]+) ]]; then
+            printf '%s\n' "${BASH_REMATCH[1]}"
+        else
+            section=""
+        fi
+    done < <(_folivane_settings_run describe "$1")
+}
+
+# The locales of the "Languages:" section of "help spell".
+_folivane_settings_languages()
+{
+    local line section=""
+    while IFS= read -r line; do
+        if [[ $line == "Languages:" ]]; then
+            section=languages
+        elif [[ $section == languages && $line =~ ^\ \ [0-9]+\ \ ([^\ ]+) ]]; then
+            printf '%s\n' "${BASH_REMATCH[1]}"
+        else
+            section=""
+        fi
+    done < <(_folivane_settings_run help spell)
+}
+
+# The major versions other than the current one that the store holds.
+_folivane_settings_versions()
+{
+    local line
+    while IFS= read -r line; do
+        [[ $line =~ ^[0-9]+$ ]] && printf '%s\n' "$line"
+    done < <(_folivane_settings_run versions)
 }
 
 _folivane_settings_options()
@@ -114,20 +158,31 @@ _folivane_settings()
         return
     fi
 
-    # The position of the word being completed among the command's arguments, from 1.
-    local n=$((COMP_CWORD - first + 1))
+    # The position of the word being completed among the command's arguments, from 1,
+    # and how many arguments before it are no options.
+    local n=$((COMP_CWORD - first + 1)) operands=0
+    for ((i = first; i < COMP_CWORD; i++)); do
+        [[ ${COMP_WORDS[i]} == -?* ]] || ((operands++))
+    done
     if [[ $cur == -* ]]; then
-        _folivane_settings_reply "$cur" --help
+        case $command in
+            import) _folivane_settings_reply "$cur" --any-version --help ;;
+            migrate) _folivane_settings_reply "$cur" --replace --help ;;
+            *) _folivane_settings_reply "$cur" --help ;;
+        esac
         return
     fi
     case $command in
+        help)
+            ((n == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_commands)"
+            ;;
         show)
             ((n == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_keys | _folivane_settings_groups)"
             ;;
         get)
             ((n == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_keys)"
             ;;
-        describe | reset)
+        describe | reset | monitor)
             if ((n == 1)); then
                 local keys
                 keys=$(_folivane_settings_keys)
@@ -135,11 +190,19 @@ _folivane_settings()
             fi
             ;;
         set)
-            # KEY VALUE KEY VALUE ...: keys at the odd positions.
-            ((n % 2 == 1)) && _folivane_settings_reply "$cur" "$(_folivane_settings_keys)"
+            # KEY VALUE KEY VALUE ...: keys at the odd positions, and the values
+            # of the key before at the even ones.
+            if ((n % 2 == 1)); then
+                _folivane_settings_reply "$cur" "$(_folivane_settings_keys)"
+            else
+                _folivane_settings_reply "$cur" "$(_folivane_settings_values "$prev")"
+            fi
+            ;;
+        migrate)
+            ((operands == 0)) && _folivane_settings_reply "$cur" "$(_folivane_settings_versions)"
             ;;
         export | import)
-            if ((n == 1)); then
+            if ((operands == 0)); then
                 compopt -o filenames 2>/dev/null
                 mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                 [[ -z $cur ]] && COMPREPLY+=(-)
@@ -147,8 +210,7 @@ _folivane_settings()
             ;;
         spell)
             if ((n == 1)); then
-                _folivane_settings_reply "$cur" \
-                    "$(_folivane_settings_run dictionaries | while read -r _ locale _; do printf '%s\n' "$locale"; done)"
+                _folivane_settings_reply "$cur" "$(_folivane_settings_languages)"
             fi
             ;;
     esac

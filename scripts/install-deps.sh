@@ -16,11 +16,14 @@ packages=(
     # the build copies them for the spell-check tests.
     hunspell-en-us hunspell-de-de hunspell-fr hunspell-it hunspell-es
     hunspell-nl hunspell-pt-pt hunspell-sv
-    # The Debian packages (cpack -G DEB): dpkg-shlibdeps and file work out
-    # their Depends.
-    dpkg-dev file
+    # The Debian packages (debian/, built by scripts/package-test.sh):
+    # dpkg-buildpackage with debhelper, checked with lintian.
+    dpkg-dev debhelper lintian
     # The API reference (the docs target) and the manual page's check.
     doxygen groff-base man-db
+    # The store tests: strace watches a save sync its folder; util-linux
+    # (flock, prlimit, unshare) is part of every Debian system.
+    strace
 )
 
 ensure_packages "${packages[@]}"

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 QTemporaryDir& tempHome()
@@ -86,6 +89,52 @@ std::unique_ptr<QSettings> openStore(int major)
     s->beginGroup(QStringLiteral("version_%1").arg(major));
     s->beginGroup(QStringLiteral("settings"));
     return s;
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool canRunAsNobody()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+bool rerunAsNobody(QString* output)
+{
+    constexpr uint kNobody = 65534;
+    // Beside the copy the row may make the folders it expects beside the program.
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (!folder.isValid() || !QFile::copy(QCoreApplication::applicationFilePath(), copy)
+        || ::chown(QFile::encodeName(folder.path()).constData(), kNobody, kNobody) != 0
+        || !QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadOther | QFile::ExeOther)) {
+        *output = QStringLiteral("cannot copy the test program for the user nobody");
+        return false;
+    }
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    QProcess child;
+    // The child isolates itself from everything of this process's user.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+                 QStringLiteral("--clear-groups"), copy,
+                 row.isEmpty() ? function : function + QLatin1Char(':') + row});
+    if (!child.waitForFinished(120000))
+        child.kill();
+    *output = QString::fromLocal8Bit(child.readAll());
+    // Skipped there is not passed.
+    const QString passed = QStringLiteral("::%1(%2)").arg(function, row);
+    bool rowPassed = false;
+    for (const QString& line : output->split(QLatin1Char('\n')))
+        rowPassed = rowPassed || (line.startsWith(QLatin1String("PASS   : ")) && line.endsWith(passed));
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && rowPassed;
 }
 
 } // namespace RvTest

@@ -28,7 +28,29 @@ void clearStore();
 /*! A plain QSettings on the store, its group at "version_<major>/settings". */
 std::unique_ptr<QSettings> openStore(int major = -1);
 
+/*! Whether this process runs as root, which reads files whatever their mode. */
+bool isRoot();
+/*! Whether rerunAsNobody() can run (setpriv is installed). */
+bool canRunAsNobody();
+/*! Runs the current test function's current row once more, in a copy of this
+    program (in a folder of its own that the user owns) as the unprivileged
+    user "nobody"; true when it passed there. \a output gets what it printed. */
+bool rerunAsNobody(QString* output);
+
 } // namespace RvTest
+
+// For a row that needs a file this user cannot read: as root, the row runs as
+// "nobody" instead and passes or fails there (skipped without setpriv).
+#define RV_AS_NOBODY_WHEN_ROOT()                                                                   \
+    do {                                                                                           \
+        if (RvTest::isRoot()) {                                                                    \
+            if (!RvTest::canRunAsNobody())                                                         \
+                QSKIP("Running as root without setpriv: no file can be made unreadable");          \
+            QString output_;                                                                       \
+            QVERIFY2(RvTest::rerunAsNobody(&output_), qPrintable(output_));                        \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
 
 // Like QTEST_MAIN, but every test binary runs isolated from the user's files.
 #define RV_TEST_MAIN(TestObject)                                                                   \

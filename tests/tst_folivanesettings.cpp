@@ -7,16 +7,23 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <limits>
 #include <set>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #endif
@@ -32,10 +39,14 @@ private Q_SLOTS:
     void showEmptyStore();
     void showJson();
     void where();
+    void optionsNotHonouredAreRefused_data();
+    void optionsNotHonouredAreRefused();
     void setThenGet_data();
     void setThenGet();
     void setSeveralAtOnce();
     void customUnitInOneCall();
+    void fontsAsTheStoreKeepsThem_data();
+    void fontsAsTheStoreKeepsThem();
     void errorsLeaveStoreUnchanged_data();
     void errorsLeaveStoreUnchanged();
     void reset();
@@ -53,6 +64,10 @@ private Q_SLOTS:
     void storeFailures_data();
     void storeFailures();
     void exportToFullDiskFails();
+    void exportIntoOtherKindsOfFile_data();
+    void exportIntoOtherKindsOfFile();
+    void outputThatCannotBeWrittenFails_data();
+    void outputThatCannotBeWrittenFails();
     void versionsAndMigrate_data();
     void versionsAndMigrate();
     void monitorPrintsChanges_data();
@@ -65,6 +80,10 @@ private Q_SLOTS:
     void changesSaveOnce_data();
     void changesSaveOnce();
     void importBounded();
+    void hugeUnknownKeyIsAnsweredQuickly();
+    void printedValuesAreEscaped_data();
+    void printedValuesAreEscaped();
+    void migrateKeepsTheUsersSettings();
     void exportImportStandardStreams();
     void legacyKeyMarked();
     void otherSettingChangedIsNamed();
@@ -73,6 +92,11 @@ private Q_SLOTS:
     void describe_data();
     void describe();
     void describeEveryKey();
+    void systemDefaultsAndLocksShown();
+    void systemDefaultNotCopied();
+    void lockedKeyRefused_data();
+    void lockedKeyRefused();
+    void monitorFollowsTheSystemFile();
 
 private:
     struct Result {
@@ -102,6 +126,9 @@ private:
     // "dict_<locale>"; the tool looks nowhere else (FOLIVANE_SETTINGS_DICTIONARIES).
     void putDictionary(const QString& locale);
     QByteArray storeBytes(const QString& store = QString()) const;
+    // Writes the administrator's system-wide file in the test's own system
+    // configuration folder (XDG_CONFIG_DIRS of every run).
+    void putSystemFile(const QByteArray& lines);
 
     QTemporaryDir m_toolDir;
     QString m_plainTool;
@@ -171,6 +198,7 @@ tst_folivanesettings::Result tst_folivanesettings::run(const QStringList& args, 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FOLIVANE_SETTINGS_DICTIONARIES"), m_dictionaries);
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir->filePath(QStringLiteral("xdg")));
     p.setProcessEnvironment(env);
     p.setProgram(withDictionaries ? QStringLiteral(FOLIVANE_SETTINGS) : m_plainTool);
     p.setArguments(QStringList{QStringLiteral("--store"), store.isEmpty() ? m_store : store} + args);
@@ -194,6 +222,7 @@ void tst_folivanesettings::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_store = m_dir->filePath(QStringLiteral("store"));
+    QVERIFY(QDir().mkpath(m_store)); // --store names a folder that exists
     m_dictionaries = m_dir->filePath(QStringLiteral("i18n"));
     QVERIFY(QDir().mkpath(m_dictionaries));
 }
@@ -271,6 +300,38 @@ void tst_folivanesettings::where()
     const Result r = run({QStringLiteral("where")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.trimmed(), storeFile());
+    const Result json = run({QStringLiteral("--json"), QStringLiteral("where")});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object().value(QStringLiteral("file")).toString(), storeFile());
+}
+
+// An option a command cannot honour is refused, and nothing is written.
+void tst_folivanesettings::optionsNotHonouredAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("json set") << QStringList{"--json", "set", "general/grid/dx", "11"} << "set has no --json form";
+    QTest::newRow("json reset") << QStringList{"--json", "reset"} << "reset has no --json form";
+    QTest::newRow("json import") << QStringList{"--json", "import", "-"} << "import has no --json form";
+    QTest::newRow("json migrate") << QStringList{"--json", "migrate"} << "migrate has no --json form";
+    QTest::newRow("store folder missing") << QStringList{"--store", "%M/typo/store", "set", "general/grid/dx", "11"}
+                                          << "--store: there is no folder '%M/typo/store'";
+    QTest::newRow("store is a file") << QStringList{"--store=%M/plain", "show"} << "--store: there is no folder '%M/plain'";
+}
+
+void tst_folivanesettings::optionsNotHonouredAreRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    args.replaceInStrings(QStringLiteral("%M"), m_dir->path());
+    message.replace(QStringLiteral("%M"), m_dir->path());
+    RvStore::writeFile(m_dir->filePath(QStringLiteral("plain")), "x");
+    const Result r = run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFileInfo::exists(storeFile()));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("typo"))));
 }
 
 void tst_folivanesettings::setThenGet_data()
@@ -369,6 +430,66 @@ void tst_folivanesettings::customUnitInOneCall()
     QCOMPARE(run({QStringLiteral("get"), QStringLiteral("i18n/unit/factor")}).out, QStringLiteral("0.05\n"));
 }
 
+// The store keeps a font in Qt 4.0's stream format on both builds: what it
+// would not keep as given is refused, naming it, and what it keeps reads back
+// the same (in Qt 5's form, which both builds read).
+void tst_folivanesettings::fontsAsTheStoreKeepsThem_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<QString>("lost"); // empty: kept
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("negative size") << "Sans,-3" << false << "its point size -3 would be " << "";
+    QTest::newRow("zero size") << "Sans,0" << false << "its point size 0 would be " << "";
+    QTest::newRow("zero size, imported") << "Sans,0" << true << "its point size 0 would be " << "";
+    QTest::newRow("style name") << "Sans,10,-1,5,50,0,0,0,0,0,Bold" << false << "its style name 'Bold' would be lost" << "";
+    QTest::newRow("point and pixel size") << "Sans,12,14,5,50,0,0,0,0,0" << false << "its point size 12 would be -1" << "";
+    QTest::newRow("size only") << "Sans,10" << false << "" << "Sans,10,-1,5,50,0,0,0,0,0";
+    QTest::newRow("pixel size") << "Sans,-1,14,5,50,0,0,0,0,0" << false << "" << "Sans,-1,14,5,50,0,0,0,0,0";
+    QTest::newRow("every field") << "Serif,10.5,-1,2,63,1,1,1,1,0" << true << "" << "Serif,10.5,-1,2,63,1,1,1,1,0";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QTest::newRow("Qt 6 weight") << "Sans,10,-1,5,700,0,0,0,0,0,0,0,0,0,0,1" << false << "" << "Sans,10,-1,5,75,0,0,0,0,0";
+    QTest::newRow("Qt 6 stretch") << "Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,150,1" << false << "its stretch 150 would be 0" << "";
+    QTest::newRow("Qt 6 letter spacing") << "Sans,10,-1,5,400,0,0,0,0,0,0,0,2,0,0,1" << false
+                                         << "its letter spacing 2 would be 0" << "";
+#else
+    QTest::newRow("weight beyond 99") << "Sans,10,-1,5,150,0,0,0,0,0" << false << "its weight 150 would be 99" << "";
+#endif
+}
+
+void tst_folivanesettings::fontsAsTheStoreKeepsThem()
+{
+    QFETCH(QString, font);
+    QFETCH(bool, import);
+    QFETCH(QString, lost);
+    QFETCH(QString, shown);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("21")}).exitCode, 0);
+    const QByteArray before = storeBytes();
+    Result r;
+    const QString file = m_dir->filePath(QStringLiteral("font.json"));
+    if (import) {
+        RvStore::writeFile(file, QJsonDocument(QJsonObject{{QStringLiteral("settings"),
+                                                            QJsonObject{{QStringLiteral("ui/default_font"), font}}}})
+                                     .toJson());
+        r = run({QStringLiteral("import"), file});
+    } else {
+        r = run({QStringLiteral("set"), QStringLiteral("ui/default_font"), font});
+    }
+    if (!lost.isEmpty()) {
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(QStringLiteral("ui/default_font: the store cannot keep the font '%1' as given: %2")
+                                    .arg(font, lost)),
+                 qPrintable(r.err));
+        QCOMPARE(storeBytes(), before);
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/default_font")}).out, shown + QLatin1Char('\n'));
+    // What get prints sets the same font again.
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("ui/default_font"), shown}).exitCode, 0);
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/default_font")}).out, shown + QLatin1Char('\n'));
+}
+
 void tst_folivanesettings::errorsLeaveStoreUnchanged_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -384,7 +505,18 @@ void tst_folivanesettings::errorsLeaveStoreUnchanged_data()
     QTest::newRow("missing value") << QStringList{"set", "general/grid/dx"} << usage << "KEY VALUE";
     QTest::newRow("missing key") << QStringList{"get"} << usage << "KEY";
     QTest::newRow("int with junk") << QStringList{"set", "general/grid/dx", "4x"} << bad << "general/grid/dx: expected an integer";
-    QTest::newRow("int overflow") << QStringList{"set", "general/grid/dx", "99999999999"} << bad << "general/grid/dx";
+    QTest::newRow("int overflow") << QStringList{"set", "general/grid/dx", "99999999999"} << bad << "general/grid/dx: 99999999999 is out of range: expected an integer from -2147483648 to 2147483647";
+    QTest::newRow("int overflow, exponent") << QStringList{"set", "general/grid/dx", "-1e20"} << bad << "general/grid/dx: -1e20 is out of range: expected an integer from -2147483648";
+    QTest::newRow("double overflow") << QStringList{"set", "general/zev_image/jpg_quality", "1e999"} << bad << "1e999 is out of range: expected a number from -1.7976931348623157e+308 to 1.7976931348623157e+308";
+    QTest::newRow("size overflow") << QStringList{"set", "ui/window_size", "800x99999999999"} << bad << "800x99999999999 is out of range: expected WIDTHxHEIGHT in whole numbers from -2147483648 to 2147483647";
+    // Keys that exist only for a custom unit or paper: not in use, rather than unknown.
+    const QString unitName = QStringLiteral("'i18n/unit/name' is not in use while i18n/unit/type is 0 (mm), not 10000 (custom)");
+    const QString paperSize = QStringLiteral("'page/format/custom/size' is not in use while page/format/type is 1 (A4), not 10000 (custom)");
+    QTest::newRow("custom key get") << QStringList{"get", "i18n/unit/name"} << usage << unitName;
+    QTest::newRow("custom key set") << QStringList{"set", "i18n/unit/name", "twip"} << usage << unitName;
+    QTest::newRow("custom key reset") << QStringList{"reset", "i18n/unit/name"} << usage << unitName;
+    QTest::newRow("custom key monitor") << QStringList{"monitor", "page/format/custom/size"} << usage << paperSize;
+    QTest::newRow("custom key get, paper") << QStringList{"get", "page/format/custom/size"} << usage << paperSize;
     QTest::newRow("bool word") << QStringList{"set", "ui/use_big_icons", "yes"} << bad << "true or false";
     QTest::newRow("size form") << QStringList{"set", "ui/window_size", "800*850"} << bad << "WIDTHxHEIGHT";
     QTest::newRow("colour name") << QStringList{"set", "ui/palette_color", "red"} << bad << "#rrggbb";
@@ -465,6 +597,7 @@ void tst_folivanesettings::exportThenImport()
     QCOMPARE(toStdout.out.toUtf8(), f.readAll());
 
     const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
     const Result imported = run({QStringLiteral("import"), file}, other);
     QCOMPARE(imported.exitCode, 0);
     QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err));
@@ -486,6 +619,11 @@ void tst_folivanesettings::badImportChangesNothing_data()
     QTest::newRow("misspelt key") << QByteArray("{\"settings\": {\"general/grid/dz\": 3}}") << usage << "did you mean 'general/grid/dx'?";
     QTest::newRow("wrong json type") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"ui/use_big_icons\": \"yes\"}}") << bad << "ui/use_big_icons";
     QTest::newRow("fraction for int") << QByteArray("{\"settings\": {\"general/grid/dx\": 3.5}}") << bad << "general/grid/dx";
+    QTest::newRow("int out of range") << QByteArray("{\"settings\": {\"general/grid/dx\": 1e20}}") << bad << "general/grid/dx: 1e+20 is out of range: expected an integer from -2147483648 to 2147483647";
+    QTest::newRow("custom key not in use") << QByteArray("{\"settings\": {\"i18n/unit/name\": \"twip\"}}") << usage << "bad.json: 'i18n/unit/name' is not in use while i18n/unit/type is 0 (mm), not 10000 (custom)";
+    // Neither the key's escape sequence (clearing the screen) nor its bell reach the terminal.
+    QTest::newRow("control characters in a key") << QByteArray("{\"settings\": {\"general/a\\u001b[2J\\u0007\": 1}}") << usage << "bad.json: unknown key '\"general/a\\u001b[2J\\u0007\"'";
+    QTest::newRow("control characters in a value") << QByteArray("{\"settings\": {\"i18n/double_format/plus\": \"\\u009b2J\"}}") << bad << "expected exactly one character, got '\"\\\"\\u009b2J\\\"\"'";
     QTest::newRow("refused value") << QByteArray("{\"settings\": {\"general/grid/dx\": 3, \"i18n/double_format/decimal\": \",\"}}") << bad << "i18n/double_format/decimal";
     QTest::newRow("another program") << QByteArray("{\"application\": \"Other-Program\", \"version\": 4, \"settings\": {\"general/grid/dx\": 3}}") << bad << "the settings of 'Other-Program', not of Corvanta-Folivane";
     QTest::newRow("another major version") << QByteArray("{\"application\": \"Corvanta-Folivane\", \"version\": 3, \"settings\": {\"general/grid/dx\": 3}}") << bad << "--any-version";
@@ -555,6 +693,17 @@ void tst_folivanesettings::spell()
     QVERIFY(r.out.contains(QStringLiteral("apple")));
     QCOMPARE(run({QStringLiteral("spell"), QStringLiteral("english"), QStringLiteral("river")}, QString(), true).out,
              QStringLiteral("river: correct\n"));
+    // Misspelt words are the answer, not an error: exit code 0 in either form.
+    const Result json = run({QStringLiteral("--json"), QStringLiteral("spell"), QStringLiteral("en_US"),
+                             QStringLiteral("cities"), QStringLiteral("appel")},
+                            QString(), true);
+    QCOMPARE(json.exitCode, 0);
+    const QJsonArray words = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(words.size(), 2);
+    QCOMPARE(words.at(0).toObject().value(QStringLiteral("word")).toString(), QStringLiteral("cities"));
+    QCOMPARE(words.at(0).toObject().value(QStringLiteral("correct")).toBool(), true);
+    QCOMPARE(words.at(1).toObject().value(QStringLiteral("correct")).toBool(), false);
+    QVERIFY(words.at(1).toObject().value(QStringLiteral("suggestions")).toArray().contains(QStringLiteral("apple")));
     const Result missing = run({QStringLiteral("spell"), QStringLiteral("de_DE"), QStringLiteral("Haus")});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.contains(QStringLiteral("expected ") + m_dictionaries + QStringLiteral("/dict_de_DE.aff")),
@@ -636,10 +785,17 @@ void tst_folivanesettings::brokenDictionaryNeverBlocks()
     QFETCH(QString, file);
     putDictionary(QStringLiteral("en_US"));
     const QString path = m_dictionaries + QLatin1Char('/') + file;
+    Launch launch;
+    launch.environment.insert(QStringLiteral("FOLIVANE_SETTINGS_DICTIONARIES"), m_dictionaries);
     if (kind == QLatin1String("unreadable")) {
+        // Root reads files whatever their mode: the tool runs as another user.
+        requireNobody();
+        launch.as = As::Nobody;
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadOther | QFile::ExeOther));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-        if (QFileInfo(path).isReadable())
-            QSKIP("this user reads files whatever their mode (root?), so none is unreadable");
+        if (::geteuid() != 0 && QFileInfo(path).isReadable())
+            QSKIP("this user reads files whatever their mode, so none is unreadable");
     } else {
         QVERIFY(QFile::remove(path));
 #ifdef Q_OS_UNIX
@@ -653,10 +809,10 @@ void tst_folivanesettings::brokenDictionaryNeverBlocks()
     }
     QElapsedTimer timer;
     timer.start();
-    const Result spell = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("apple")});
+    const Result spell = run({QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("apple")}, launch);
     QCOMPARE(spell.exitCode, 1);
     QVERIFY2(spell.err.contains(QStringLiteral("cannot use")), qPrintable(spell.err));
-    const Result list = run({QStringLiteral("--json"), QStringLiteral("dictionaries")});
+    const Result list = run({QStringLiteral("--json"), QStringLiteral("dictionaries")}, launch);
     QCOMPARE(list.exitCode, 0);
     const QJsonObject en = QJsonDocument::fromJson(list.out.toUtf8()).array().at(0).toObject();
     QCOMPARE(en.value(QStringLiteral("state")).toString(), QStringLiteral("unusable"));
@@ -704,7 +860,13 @@ enum class Breakage {
     FullDisk,         // writing more than 1 KiB fails
     FolderAsStore,    // a folder stands where the store file belongs
     HostileReadOnly,  // a value the decoder cannot survive, in a read-only folder
-    Unreadable        // the store file has mode 000
+    Unreadable,       // the store file has mode 000
+    LiveLock,         // the lock is held by a process that runs (this test)
+    PipeAsLock,       // a named pipe stands where the lock belongs
+    FolderAsLock,     // a folder stands where the lock belongs
+    DanglingLock,     // the lock is a symbolic link to nothing
+    LinkLoop,         // the store is a symbolic link to itself
+    RootOwned         // the store belongs to root, mode 0644 (the tool runs as another user)
 };
 
 const QByteArray kHostileValue = "settings\\general\\x=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n";
@@ -731,22 +893,44 @@ void tst_folivanesettings::storeFailures_data()
     QTest::addColumn<QString>("message");
     const QStringList set{"set", "general/grid/dx", "11"};
     const int folder = int(Breakage::ReadOnlyFolder);
-    QTest::newRow("set, read-only folder") << folder << set << 1 << "its folder '%D' is read-only";
-    QTest::newRow("reset, read-only folder") << folder << QStringList{"reset"} << 1 << "its folder '%D' is read-only";
-    QTest::newRow("import, read-only folder") << folder << QStringList{"import", "%E"} << 1 << "its folder '%D' is read-only";
-    QTest::newRow("set, read-only file") << int(Breakage::ReadOnlyFile) << set << 1 << "the file is read-only";
+    // The library names the step, the file and the system's reason (%F: the
+    // store file, %D: its folder, %P: this test's process).
+    const QString denied = QString::fromLocal8Bit(strerror(EACCES));
+    const QString noLock = "could not save the store '%F': creating the lock '%F.lock': " + denied;
+    QTest::newRow("set, read-only folder") << folder << set << 1 << noLock;
+    QTest::newRow("reset, read-only folder") << folder << QStringList{"reset"} << 1 << noLock;
+    QTest::newRow("import, read-only folder") << folder << QStringList{"import", "%E"} << 1 << noLock;
+    QTest::newRow("set, read-only file") << int(Breakage::ReadOnlyFile) << set << 1
+        << (::geteuid() == 0 ? "writing '%F': it belongs to root (mode 0444), not to this user"
+                             : "writing '%F': it is read-only (mode 0444)");
+    QTest::newRow("set, store of root") << int(Breakage::RootOwned) << set << 1
+        << "writing '%F': it belongs to root (mode 0644), not to this user";
     QTest::newRow("set, new store in read-only folder") << int(Breakage::ReadOnlyParent) << set << 1
-        << "cannot be created in the read-only folder";
-    QTest::newRow("set, disk full") << int(Breakage::FullDisk) << set << 1 << "is the disk full?";
-    QTest::newRow("set, folder as store") << int(Breakage::FolderAsStore) << set << 1 << "it is not a file";
-    QTest::newRow("set, damaged beyond mending") << int(Breakage::HostileReadOnly) << set << 1 << "could not be mended";
-    QTest::newRow("show, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"show", "general"} << 1 << "could not be mended";
-    QTest::newRow("json get, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"--json", "get", "general/grid/dx"} << 1 << "could not be mended";
+        << "creating the folder '%D': " + denied;
+    QTest::newRow("set, disk full") << int(Breakage::FullDisk) << set << 1
+        << "writing '%F.save-" + QString::fromLocal8Bit(strerror(EFBIG)).prepend("*");
+    QTest::newRow("set, folder as store") << int(Breakage::FolderAsStore) << set << 1
+        << "cannot read the store '%F': reading '%F': it is a folder, not a file";
+    const QString unmendable = "could not be mended (creating the lock '%F.lock': " + denied + ")";
+    QTest::newRow("set, damaged beyond mending") << int(Breakage::HostileReadOnly) << set << 1 << unmendable;
+    QTest::newRow("show, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"show", "general"} << 1 << unmendable;
+    QTest::newRow("json get, damaged beyond mending") << int(Breakage::HostileReadOnly) << QStringList{"--json", "get", "general/grid/dx"} << 1 << unmendable;
     const int unreadable = int(Breakage::Unreadable);
-    QTest::newRow("get, unreadable") << unreadable << QStringList{"get", "general/grid/dx"} << 1 << "cannot read the store";
-    QTest::newRow("show, unreadable") << unreadable << QStringList{"show"} << 1 << "cannot read the store";
-    QTest::newRow("export, unreadable") << unreadable << QStringList{"export"} << 1 << "cannot read the store";
-    QTest::newRow("set, unreadable") << unreadable << set << 1 << "cannot read the store";
+    const QString cannotOpen = "cannot read the store '%F': opening '%F': " + denied;
+    QTest::newRow("get, unreadable") << unreadable << QStringList{"get", "general/grid/dx"} << 1 << cannotOpen;
+    QTest::newRow("show, unreadable") << unreadable << QStringList{"show"} << 1 << cannotOpen;
+    QTest::newRow("export, unreadable") << unreadable << QStringList{"export"} << 1 << cannotOpen;
+    QTest::newRow("set, unreadable") << unreadable << set << 1 << cannotOpen;
+    QTest::newRow("set, store links to itself") << int(Breakage::LinkLoop) << set << 1
+        << "cannot read the store '%F': opening '%F': " + QString::fromLocal8Bit(strerror(ELOOP));
+    QTest::newRow("set, lock held by a live writer") << int(Breakage::LiveLock) << set << 1
+        << "waiting for the lock '%F.lock': held by process %P (tst_folivanesettings)";
+    QTest::newRow("set, pipe as lock") << int(Breakage::PipeAsLock) << set << 1
+        << "taking the lock '%F.lock': it is a named pipe, not a lock file";
+    QTest::newRow("set, folder as lock") << int(Breakage::FolderAsLock) << set << 1
+        << "taking the lock '%F.lock': it is a folder, not a lock file";
+    QTest::newRow("set, lock links to nothing") << int(Breakage::DanglingLock) << set << 1
+        << "taking the lock '%F.lock': it is a link to nothing, not a lock file";
 }
 
 void tst_folivanesettings::storeFailures()
@@ -756,6 +940,13 @@ void tst_folivanesettings::storeFailures()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     const auto how = Breakage(breakage);
+    int heldLock = -1;
+    const auto release = qScopeGuard([&heldLock] {
+        if (heldLock >= 0)
+            ::close(heldLock);
+    });
+    if (how == Breakage::RootOwned && ::geteuid() != 0)
+        QSKIP("Only root can give the store to root");
     Launch launch;
     launch.as = how == Breakage::FullDisk ? As::SmallFiles : As::Nobody;
     if (launch.as == As::Nobody)
@@ -764,7 +955,12 @@ void tst_folivanesettings::storeFailures()
     const QString folder = QFileInfo(storeFile()).absolutePath();
     const QString exported = m_dir->filePath(QStringLiteral("export.json"));
     args.replaceInStrings(QStringLiteral("%E"), exported);
-    message.replace(QStringLiteral("%D"), folder);
+    message.replace(QStringLiteral("%D"), folder)
+        .replace(QStringLiteral("%F"), storeFile())
+        .replace(QStringLiteral("%P"), QString::number(QCoreApplication::applicationPid()));
+    // "A*B": A, and B after it.
+    const QString messageEnd = message.section(QLatin1Char('*'), 1);
+    message = message.section(QLatin1Char('*'), 0, 0);
 
     if (how == Breakage::ReadOnlyParent) {
         QVERIFY(QDir().mkpath(m_store));
@@ -791,6 +987,30 @@ void tst_folivanesettings::storeFailures()
             setMode(storeFile(), kReadOnly);
         if (how == Breakage::Unreadable)
             setMode(storeFile(), {});
+        if (how == Breakage::RootOwned)
+            setMode(storeFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QByteArray lock = QFile::encodeName(storeFile() + QStringLiteral(".lock"));
+        if (how == Breakage::LiveLock) {
+            // As QLockFile writes and holds it: process, program, host, and
+            // the kernel's flock() on it for as long as the lock is held.
+            RvStore::writeFile(storeFile() + QStringLiteral(".lock"),
+                               QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                   + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+                                   + QSysInfo::machineHostName().toUtf8() + '\n');
+            heldLock = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(heldLock >= 0);
+            QCOMPARE(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+        }
+        if (how == Breakage::PipeAsLock)
+            QCOMPARE(::mkfifo(lock.constData(), 0666), 0);
+        if (how == Breakage::FolderAsLock)
+            QCOMPARE(::mkdir(lock.constData(), 0777), 0);
+        if (how == Breakage::DanglingLock)
+            QCOMPARE(::symlink(QFile::encodeName(m_dir->filePath(QStringLiteral("nothing"))).constData(), lock.constData()), 0);
+        if (how == Breakage::LinkLoop) {
+            QVERIFY(QFile::remove(storeFile()));
+            QCOMPARE(::symlink(QFile::encodeName(storeFile()).constData(), QFile::encodeName(storeFile()).constData()), 0);
+        }
     }
     const QByteArray before = storeBytes();
 
@@ -803,6 +1023,7 @@ void tst_folivanesettings::storeFailures()
     QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
     QVERIFY2(r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(r.err.indexOf(messageEnd, r.err.indexOf(message)) >= 0, qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("'%1'").arg(storeFile())), qPrintable(r.err));
     QCOMPARE(storeBytes(), before);
 }
@@ -824,6 +1045,95 @@ void tst_folivanesettings::exportToFullDiskFails()
     QVERIFY(QJsonDocument::fromJson(RvStore::readAll(exported)).isObject());
 }
 
+// A pipe, a device or standard output is written in place, never replaced by
+// a plain file; the devices are tried as the unprivileged user, who cannot
+// replace them whatever the tool does.
+void tst_folivanesettings::exportIntoOtherKindsOfFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("named pipe") << "%P" << 0 << "";
+    QTest::newRow("/dev/null") << "/dev/null" << 0 << "";
+    QTest::newRow("/dev/full") << "/dev/full" << 1 << "cannot write '/dev/full': " + QString::fromLocal8Bit(strerror(ENOSPC));
+    QTest::newRow("/dev/stdout") << "/dev/stdout" << 0 << "";
+    QTest::newRow("folder") << "%D" << 1 << QString::fromLocal8Bit(strerror(EISDIR));
+}
+
+void tst_folivanesettings::exportIntoOtherKindsOfFile()
+{
+    QFETCH(QString, target);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    requireNobody();
+    setMode(m_dir->path(), kAll);
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("23")}).exitCode, 0);
+    const QByteArray expected = run({QStringLiteral("export")}).out.toUtf8();
+    QVERIFY(expected.contains("\"general/grid/dx\": 23"));
+    setMode(m_store, kAll);
+    setMode(QFileInfo(storeFile()).absolutePath(), kAll);
+    setMode(storeFile(), kReadWrite);
+    const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    setMode(pipe, kReadWrite);
+    const QString folder = m_dir->filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    target.replace(QStringLiteral("%P"), pipe).replace(QStringLiteral("%D"), folder);
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+    // The reader is there before the tool opens the pipe, so it never waits.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    Launch launch;
+    // Another user cannot open the test's end of the pipe again.
+    launch.as = target == QLatin1String("/dev/stdout") ? As::Me : As::Nobody;
+    const Result r = run({QStringLiteral("export"), target}, launch);
+    QByteArray piped(1 << 16, '\0');
+    const ssize_t n = ::read(reader, piped.data(), size_t(piped.size()));
+    ::close(reader);
+    piped.resize(int(qMax<ssize_t>(n, 0)));
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    if (target == pipe)
+        QCOMPARE(piped, expected);
+    QCOMPARE(r.out.toUtf8(), target == QLatin1String("/dev/stdout") ? expected : QByteArray());
+}
+
+// Output that cannot be written fails the command, whatever it is.
+void tst_folivanesettings::outputThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("show") << QStringList{"show"};
+    QTest::newRow("json show") << QStringList{"--json", "show"};
+    QTest::newRow("get") << QStringList{"get", "general/grid/dx"};
+    QTest::newRow("json get") << QStringList{"--json", "get", "general/grid/dx"};
+    QTest::newRow("describe") << QStringList{"describe", "general/grid/dx"};
+    QTest::newRow("dictionaries") << QStringList{"dictionaries"};
+    QTest::newRow("versions") << QStringList{"versions"};
+    QTest::newRow("launch") << QStringList{"launch"};
+    QTest::newRow("where") << QStringList{"where"};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("export") << QStringList{"export"};
+}
+
+void tst_folivanesettings::outputThatCannotBeWrittenFails()
+{
+    QFETCH(QStringList, args);
+    QProcess p;
+    p.setProgram(m_plainTool);
+    p.setArguments(QStringList{QStringLiteral("--store"), m_store} + args);
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start();
+    const Result r = finish(p);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("cannot write")) && r.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+             qPrintable(r.err));
+}
+
 void tst_folivanesettings::versionsAndMigrate_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -838,14 +1148,17 @@ void tst_folivanesettings::versionsAndMigrate_data()
                                              << "2\n3\n4  (current)\n" << 13;
     QTest::newRow("the one asked for") << v2 + v3 << QStringList{"migrate", "2"} << 0
                                        << "2\n3\n4  (current)\n" << 12;
-    QTest::newRow("over existing settings") << v3 + v4 << QStringList{"migrate"} << 0
-                                            << "3\n4  (current)\n" << 13;
-    QTest::newRow("nothing older") << v4 << QStringList{"migrate"} << 1 << "4  (current)\n" << 14;
-    QTest::newRow("empty store") << QByteArray() << QStringList{"migrate"} << 1
+    QTest::newRow("over existing settings") << v3 + v4 << QStringList{"migrate"} << 2
+                                            << "3\n4  (current)\n" << 14;
+    QTest::newRow("over existing settings, replacing") << v3 + v4 << QStringList{"migrate", "--replace"} << 0
+                                                       << "3\n4  (current)\n" << 13;
+    // Nothing to carry over has a code of its own, not that of a failure.
+    QTest::newRow("nothing older") << v4 << QStringList{"migrate"} << 5 << "4  (current)\n" << 14;
+    QTest::newRow("empty store") << QByteArray() << QStringList{"migrate"} << 5
                                  << "4  (current, nothing stored yet)\n" << 40;
-    QTest::newRow("absent version") << v3 << QStringList{"migrate", "2"} << 1
+    QTest::newRow("absent version") << v3 << QStringList{"migrate", "2"} << 5
                                     << "3\n4  (current, nothing stored yet)\n" << 40;
-    QTest::newRow("the current version") << v3 + v4 << QStringList{"migrate", "4"} << 1
+    QTest::newRow("the current version") << v3 + v4 << QStringList{"migrate", "4"} << 5
                                          << "3\n4  (current)\n" << 14;
     QTest::newRow("no number") << v3 << QStringList{"migrate", "three"} << 2
                                << "3\n4  (current, nothing stored yet)\n" << 40;
@@ -877,11 +1190,14 @@ void tst_folivanesettings::monitorPrintsChanges_data()
     QTest::addColumn<bool>("json");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected"); // keys printed, in order
+    QTest::addColumn<QByteArray>("refused");   // inotify refused, see tests/faultfs/rv_nowatch.cpp
     const QStringList both{QStringLiteral("general/grid/dx"), QStringLiteral("ui/last_image_dir")};
-    QTest::newRow("every key") << false << QString() << both;
-    QTest::newRow("json lines") << true << QString() << both;
-    QTest::newRow("one group") << false << QStringLiteral("ui") << QStringList{both.at(1)};
-    QTest::newRow("one key") << false << QStringLiteral("general/grid/dx") << QStringList{both.at(0)};
+    QTest::newRow("every key") << false << QString() << both << QByteArray();
+    QTest::newRow("json lines") << true << QString() << both << QByteArray();
+    QTest::newRow("one group") << false << QStringLiteral("ui") << QStringList{both.at(1)} << QByteArray();
+    QTest::newRow("one key") << false << QStringLiteral("general/grid/dx") << QStringList{both.at(0)} << QByteArray();
+    QTest::newRow("inotify watches used up") << false << QString() << both << QByteArray("watches");
+    QTest::newRow("no inotify instance left") << false << QString() << both << QByteArray("instances");
 }
 
 // Another process saves; monitor prints what changed, and nothing for a save
@@ -891,8 +1207,19 @@ void tst_folivanesettings::monitorPrintsChanges()
     QFETCH(bool, json);
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
+    QFETCH(QByteArray, refused);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("30")}).exitCode, 0);
     QProcess monitor;
+    if (!refused.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RV_NOWATCH));
+        env.insert(QStringLiteral("RV_REFUSE_INOTIFY"), QString::fromLatin1(refused));
+        // The stand-in only fails calls the sanitizer runtime does not wrap.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+        monitor.setProcessEnvironment(env);
+    }
     QStringList args{QStringLiteral("--store"), m_store};
     if (json)
         args << QStringLiteral("--json");
@@ -905,11 +1232,15 @@ void tst_folivanesettings::monitorPrintsChanges()
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("21")}).exitCode, 0);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dy"), QStringLiteral("30")}).exitCode, 0);
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("ui/last_image_dir"), QStringLiteral("/seen")}).exitCode, 0);
-    QTest::qWait(700);
+    QTest::qWait(refused.isEmpty() ? 700 : 2000); // without inotify, the next look at the store
     ::kill(pid_t(monitor.processId()), SIGINT);
     QVERIFY(monitor.waitForFinished(10000));
     QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(monitor.exitCode(), 0);
+    // Told when the tool looks at the store instead (Qt polls by itself where
+    // it has no inotify instance).
+    const QString err = QString::fromUtf8(monitor.readAllStandardError());
+    QCOMPARE(err.contains(QStringLiteral("note: the system refused a file watch")), refused == "watches");
     const QStringList lines = QString::fromUtf8(monitor.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QStringList keys;
     for (const QString& line : lines) {
@@ -928,9 +1259,8 @@ void tst_folivanesettings::monitorPrintsChanges()
 
 void tst_folivanesettings::monitorCannotWatch()
 {
-    // A store folder below a plain file can be neither made nor watched.
-    RvStore::writeFile(m_dir->filePath(QStringLiteral("plain")), "x");
-    m_store = m_dir->filePath(QStringLiteral("plain/store"));
+    // A store folder where a plain file is can be neither made nor watched.
+    RvStore::writeFile(m_store + QStringLiteral("/Corvanta"), "x");
     const Result r = run({QStringLiteral("monitor")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("cannot watch the store")), qPrintable(r.err));
@@ -956,15 +1286,22 @@ void tst_folivanesettings::hostileFallbackIsScreened()
 
 void tst_folivanesettings::staleDisplay()
 {
-    Launch launch;
-    launch.environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    launch.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
-    launch.environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-4711"));
-    for (const QStringList& args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("--version")},
-                                    QStringList{QStringLiteral("get"), QStringLiteral("general/grid/dx")}}) {
-        const Result r = run(args, launch);
-        QVERIFY2(r.exitCode == 0, qPrintable(args.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
-        QVERIFY(!r.out.isEmpty());
+    // No platform chosen, and one chosen for the desktop (which the tool never
+    // needs): neither display is there.
+    for (const char* platform : {"", "xcb"}) {
+        Launch launch;
+        launch.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(platform));
+        if (!*platform)
+            launch.environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        launch.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+        launch.environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-4711"));
+        for (const QStringList& args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("--version")},
+                                        QStringList{QStringLiteral("get"), QStringLiteral("general/grid/dx")}}) {
+            const Result r = run(args, launch);
+            QVERIFY2(r.exitCode == 0, qPrintable(QLatin1String(platform) + QLatin1Char(' ')
+                                                 + args.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
+            QVERIFY(!r.out.isEmpty());
+        }
     }
 }
 
@@ -1063,6 +1400,91 @@ void tst_folivanesettings::importBounded()
     QCOMPARE(storeBytes(), before);
 }
 
+// "Did you mean" compares only texts of about a key's length: a 10 MB key
+// took a minute and more.
+void tst_folivanesettings::hugeUnknownKeyIsAnsweredQuickly()
+{
+    const QString file = m_dir->filePath(QStringLiteral("huge.json"));
+    const QByteArray key = "general/" + QByteArray(10 * 1024 * 1024, 'x');
+    RvStore::writeFile(file, "{\"settings\": {\"" + key + "\": 1}}");
+    QElapsedTimer timer;
+    timer.start();
+    const Result r = run({QStringLiteral("import"), file});
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("unknown key 'general/xxx")), qPrintable(r.err.left(300)));
+    // The key is named, not printed whole.
+    QVERIFY2(r.err.contains(QStringLiteral("... (10485768 characters)")), qPrintable(r.err.left(300)));
+    QVERIFY(r.err.size() < 1000);
+    QVERIFY(!QFile::exists(storeFile()));
+}
+
+void tst_folivanesettings::printedValuesAreEscaped_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a line of its own") << QStringLiteral("/a\nui/use_big_icons = true")
+                                       << QStringLiteral("\"/a\\nui/use_big_icons = true\"");
+    QTest::newRow("escape sequence") << QStringLiteral("/a\x1b[2J\x07") << QStringLiteral("\"/a\\u001b[2J\\u0007\"");
+    QTest::newRow("carriage return and tab") << QStringLiteral("/a\r/b\t") << QStringLiteral("\"/a\\r/b\\t\"");
+    QTest::newRow("C1 control and DEL") << QStringLiteral("/a\u009b2J\u007f") << QStringLiteral("\"/a\\u009b2J\\u007f\"");
+    QTest::newRow("direction override") << QStringLiteral("/a\u202eb") << QStringLiteral("\"/a\\u202eb\"");
+    QTest::newRow("line separator") << QStringLiteral("/a\u2028b") << QStringLiteral("\"/a\\u2028b\"");
+    // A printed value that begins with a quote is always one escaped.
+    QTest::newRow("leading quote") << QStringLiteral("\"/a\\b\"") << QStringLiteral("\"\\\"/a\\\\b\\\"\"");
+    QTest::newRow("plain, as it is") << QStringLiteral("C:\\r\u00e9ports \"x\"") << QStringLiteral("C:\\r\u00e9ports \"x\"");
+}
+
+// What show and describe print is one line per setting, with nothing that a
+// terminal takes for a command; get prints the value as it is and --json is
+// exact.
+void tst_folivanesettings::printedValuesAreEscaped()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    const QString key = QStringLiteral("ui/last_file_dir");
+    QCOMPARE(run({QStringLiteral("set"), key, value}).exitCode, 0);
+
+    const Result show = run({QStringLiteral("show"), QStringLiteral("ui")});
+    QCOMPARE(show.exitCode, 0);
+    const QStringList lines = show.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(key + QStringLiteral(" = ") + shown));
+    for (const QString& line : lines) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^ui/[a-z_/]+ = ")).match(line).hasMatch(), qPrintable(line));
+        for (const QChar c : line)
+            QVERIFY2(c.category() != QChar::Other_Control && c != QChar(0x202e) && c != QChar(0x2028),
+                     qPrintable(line));
+    }
+    QVERIFY(run({QStringLiteral("describe"), key}).out.contains(QStringLiteral("  value:   ") + shown + QStringLiteral("  [stored]\n")));
+    QCOMPARE(run({QStringLiteral("get"), key}).out, value + QLatin1Char('\n'));
+    const QJsonObject json = QJsonDocument::fromJson(run({QStringLiteral("--json"), QStringLiteral("get"), key}).out.toUtf8()).object();
+    QCOMPARE(json.value(QStringLiteral("value")).toString(), value);
+}
+
+// migrate replaces the current version's settings only when told to, and
+// says which it would replace.
+void tst_folivanesettings::migrateKeepsTheUsersSettings()
+{
+    RvStore::writeFile(storeFile(), "[version_3]\nsettings\\general\\grid\\dx=13\n\n"
+                                    "[version_4]\nsettings\\general\\grid\\dy=24\nsettings\\ui\\use_big_icons=true\n");
+    const QByteArray before = storeBytes();
+    const Result refused = run({QStringLiteral("migrate")});
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY(refused.out.isEmpty());
+    QVERIFY2(refused.err.contains(QStringLiteral("version 4 holds 2 settings of its own (general/grid/dy, "
+                                                 "ui/use_big_icons), which migrate would replace with "
+                                                 "those of version 3; nothing was changed")),
+             qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("--replace")), qPrintable(refused.err));
+    QCOMPARE(storeBytes(), before);
+
+    const Result replaced = run({QStringLiteral("migrate"), QStringLiteral("3"), QStringLiteral("--replace")});
+    QCOMPARE(replaced.exitCode, 0);
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dx")}).out, QStringLiteral("13\n"));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dy")}).out, QStringLiteral("40\n"));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/use_big_icons")}).out, QStringLiteral("false\n"));
+}
+
 void tst_folivanesettings::exportImportStandardStreams()
 {
     QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25"),
@@ -1072,6 +1494,7 @@ void tst_folivanesettings::exportImportStandardStreams()
     QCOMPARE(exported.out, run({QStringLiteral("export")}).out);
 
     const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
     Launch launch;
     launch.input = exported.out.toUtf8();
     const QString kept = m_store;
@@ -1191,6 +1614,135 @@ void tst_folivanesettings::describeEveryKey()
     }
     QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("value")).toInt(), 25);
     QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("default")).toInt(), 40);
+}
+
+void tst_folivanesettings::putSystemFile(const QByteArray& lines)
+{
+    RvStore::writeFile(m_dir->filePath(QStringLiteral("xdg/Corvanta/Corvanta-Folivane.conf")),
+                       "[version_4]\n" + lines);
+}
+
+void tst_folivanesettings::systemDefaultsAndLocksShown()
+{
+    putSystemFile("settings\\general\\grid\\dx=20\nsettings\\general\\grid\\dy=30\n"
+                  "locked=general/grid/dy, ui/window_size\n");
+    RvStore::writeFile(storeFile(), "[version_4]\nsettings\\general\\grid\\dy=26\n");
+    const Result show = run({QStringLiteral("show")});
+    QCOMPARE(show.exitCode, 0);
+    for (const char* line : {"general/grid/dx = 20  [system]\n", "general/grid/dy = 30  [system] [locked]\n",
+                             "general/grid/on = true  [default]\n", "ui/window_size = 800x850  [default] [locked]\n"})
+        QVERIFY2(show.out.contains(QLatin1String(line)), qPrintable(QLatin1String(line) + show.out));
+
+    QMap<QString, QJsonObject> shown;
+    for (const QJsonValue& v : QJsonDocument::fromJson(run({"--json", "show", "general"}).out.toUtf8()).array())
+        shown.insert(v.toObject().value(QStringLiteral("key")).toString(), v.toObject());
+    const auto flags = [&shown](const QString& key) {
+        const QJsonObject o = shown.value(key);
+        return QList<bool>{o.value(QStringLiteral("stored")).toBool(), o.value(QStringLiteral("system")).toBool(),
+                           o.value(QStringLiteral("locked")).toBool()};
+    };
+    QCOMPARE(flags(QStringLiteral("general/grid/dx")), (QList<bool>{false, true, false}));
+    QCOMPARE(flags(QStringLiteral("general/grid/dy")), (QList<bool>{true, true, true}));
+    QCOMPARE(flags(QStringLiteral("general/grid/on")), (QList<bool>{false, false, false}));
+
+    QCOMPARE(run({QStringLiteral("writable"), QStringLiteral("general/grid/dx")}).out, QStringLiteral("true\n"));
+    QCOMPARE(run({QStringLiteral("writable"), QStringLiteral("general/grid/dy")}).out, QStringLiteral("false\n"));
+    QCOMPARE(QJsonDocument::fromJson(run({"--json", "writable", "ui/window_size"}).out.toUtf8())
+                 .object().value(QStringLiteral("writable")).toBool(true), false);
+    QCOMPARE(run({QStringLiteral("writable"), QStringLiteral("general/grid/dz")}).exitCode, 2);
+
+    const Result describe = run({QStringLiteral("describe"), QStringLiteral("general/grid/dy")});
+    QCOMPARE(describe.exitCode, 0);
+    for (const char* line : {"default: 30\n", "value:   30  [system] [locked]\n", "locked:  by the administrator"})
+        QVERIFY2(describe.out.contains(QLatin1String(line)), qPrintable(QLatin1String(line) + describe.out));
+    const QJsonArray described = QJsonDocument::fromJson(run({"--json", "describe", "general/grid/dy"}).out.toUtf8()).array();
+    QCOMPARE(described.at(0).toObject().value(QStringLiteral("locked")).toBool(), true);
+    // Looking wrote nothing, least of all into the system file.
+    QCOMPARE(storeBytes(), QByteArray("[version_4]\nsettings\\general\\grid\\dy=26\n"));
+}
+
+void tst_folivanesettings::systemDefaultNotCopied()
+{
+    putSystemFile("settings\\general\\grid\\dx=20\n");
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("page/margin/left"), QStringLiteral("211")}).exitCode, 0);
+    QVERIFY(storeBytes().contains("margin\\left=211"));
+    QVERIFY2(!storeBytes().contains("grid\\dx="), storeBytes().constData());
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25")}).exitCode, 0);
+    QVERIFY(storeBytes().contains("grid\\dx=25"));
+    // Reset gives the key back to the administrator.
+    QCOMPARE(run({QStringLiteral("reset"), QStringLiteral("general/grid/dx")}).exitCode, 0);
+    QVERIFY2(!storeBytes().contains("grid\\dx="), storeBytes().constData());
+    putSystemFile("settings\\general\\grid\\dx=22\n");
+    QVERIFY(run({QStringLiteral("show"), QStringLiteral("general")}).out.contains(QStringLiteral("general/grid/dx = 22  [system]\n")));
+    QCOMPARE(run({QStringLiteral("reset")}).exitCode, 0);
+    QVERIFY2(!storeBytes().contains("grid\\dx="), storeBytes().constData());
+}
+
+void tst_folivanesettings::lockedKeyRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("import"); // what the file IMPORT stands for holds
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("set") << QStringList{"set", "general/grid/dy", "31"} << QByteArray() << 4;
+    QTest::newRow("set with an unlocked key") << QStringList{"set", "general/grid/dx", "21", "general/grid/dy", "31"}
+                                              << QByteArray() << 4;
+    QTest::newRow("set below a locked group") << QStringList{"set", "ui/window_size", "900x900"} << QByteArray() << 4;
+    QTest::newRow("set the locked value") << QStringList{"set", "general/grid/dy", "30"} << QByteArray() << 0;
+    QTest::newRow("import") << QStringList{"import", "IMPORT"}
+                            << QByteArray("{\"settings\": {\"general/grid/dx\": 21, \"general/grid/dy\": 31}}") << 4;
+    QTest::newRow("import the locked value") << QStringList{"import", "IMPORT"}
+                                             << QByteArray("{\"settings\": {\"general/grid/dy\": 30}}") << 0;
+    QTest::newRow("reset the key") << QStringList{"reset", "general/grid/dy"} << QByteArray() << 0;
+    QTest::newRow("reset everything") << QStringList{"reset"} << QByteArray() << 0;
+}
+
+void tst_folivanesettings::lockedKeyRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, import);
+    QFETCH(int, exitCode);
+    putSystemFile("settings\\general\\grid\\dy=30\nlocked=general/grid/dy, ui\n");
+    const QByteArray before = "[version_4]\nsettings\\general\\grid\\dx=25\nsettings\\general\\grid\\dy=26\n";
+    RvStore::writeFile(storeFile(), before);
+    if (!import.isEmpty())
+        RvStore::writeFile(m_dir->filePath(QStringLiteral("import.json")), import);
+    args.replaceInStrings(QStringLiteral("IMPORT"), m_dir->filePath(QStringLiteral("import.json")));
+    const Result r = run(args);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 4) {
+        QVERIFY2(r.err.contains(QStringLiteral(" is locked by the administrator")), qPrintable(r.err));
+        QCOMPARE(storeBytes(), before);
+    } else {
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    }
+    // Whatever happened, the locked keys keep the administrator's values.
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("general/grid/dy")}).out, QStringLiteral("30\n"));
+    QCOMPARE(run({QStringLiteral("get"), QStringLiteral("ui/window_size")}).out, QStringLiteral("800x850\n"));
+    QVERIFY(storeBytes().contains("grid\\dy=26"));
+}
+
+// The administrator writes the system-wide file while monitor runs, in a
+// system folder that had no organisation's folder yet.
+void tst_folivanesettings::monitorFollowsTheSystemFile()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("xdg"))));
+    QProcess monitor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir->filePath(QStringLiteral("xdg")));
+    monitor.setProcessEnvironment(env);
+    monitor.start(m_plainTool, {QStringLiteral("--store"), m_store, QStringLiteral("monitor")});
+    QVERIFY(monitor.waitForStarted());
+    QTest::qWait(700); // until it watches
+    putSystemFile("settings\\general\\grid\\dx=20\n");
+    QTest::qWait(700);
+    putSystemFile("settings\\general\\grid\\dx=22\nlocked=general/grid/dy\n");
+    QTest::qWait(700);
+    ::kill(pid_t(monitor.processId()), SIGINT);
+    QVERIFY(monitor.waitForFinished(10000));
+    QCOMPARE(monitor.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(monitor.readAllStandardOutput()),
+             QStringLiteral("general/grid/dx = 20\ngeneral/grid/dx = 22\n"));
+    QVERIFY(!QFile::exists(storeFile()));
 }
 
 RV_TEST_MAIN(tst_folivanesettings)

@@ -7,6 +7,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class tst_kssettingsmanager : public QObject
 {
     Q_OBJECT
@@ -30,6 +37,8 @@ private Q_SLOTS:
     void setSettingsOneWriteThenChangedSignals_data();
     void setSettingsOneWriteThenChangedSignals();
     void storedKeysAndStoreLocation();
+    void lastErrorsNameTheCause_data();
+    void lastErrorsNameTheCause();
 
 private:
     CvVersion m_version;
@@ -464,6 +473,77 @@ void tst_kssettingsmanager::storedKeysAndStoreLocation()
     QVERIFY(written.contains(QStringLiteral("general/grid/dy")));
     QVERIFY(written.contains(QStringLiteral("ui/nof_recent_file")));
     QFile::remove(QFileInfo(RvTest::storeFile()).dir().filePath(QStringLiteral("../Corvanta.conf")));
+}
+
+// Each row breaks the store one way; the errors name the step, the file (%F:
+// the store) and the system's reason ("A*B": A, then B), and are empty again
+// once the store is whole.
+void tst_kssettingsmanager::lastErrorsNameTheCause_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("readError");
+    QTest::addColumn<QString>("writeError");
+    const QString loop = "opening '%F': " + QString::fromLocal8Bit(strerror(ELOOP));
+    QTest::newRow("folder as store") << "folder" << "reading '%F': it is a folder, not a file"
+                                     << "reading '%F': it is a folder, not a file";
+    QTest::newRow("pipe as lock") << "pipe" << "" << "taking the lock '%F.lock': it is a named pipe, not a lock file";
+    QTest::newRow("store links to itself") << "loop" << loop << loop;
+    QTest::newRow("file size limit") << "limit" << ""
+                                     << "writing '%F.save-*': " + QString::fromLocal8Bit(strerror(EFBIG));
+}
+
+void tst_kssettingsmanager::lastErrorsNameTheCause()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, readError);
+    QFETCH(QString, writeError);
+    const QString store = RvTest::storeFile();
+    readError.replace(QStringLiteral("%F"), store);
+    writeError.replace(QStringLiteral("%F"), store);
+    const QByteArray file = QFile::encodeName(store);
+    const QByteArray lock = QFile::encodeName(store + QStringLiteral(".lock"));
+    QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(store));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+    if (kind == QLatin1String("loop"))
+        QCOMPARE(::symlink(file.constData(), file.constData()), 0);
+
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), readError.isEmpty() ? QSettings::NoError : QSettings::AccessError);
+    QCOMPARE(m.getLastReadError(), readError);
+    QVERIFY(m.getLastWriteError().isEmpty());
+    KsGeneralSettings general = m.getGeneralSettings();
+    general.setGridActive(!general.getGrid().isActive());
+    struct rlimit old = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    if (kind == QLatin1String("limit")) {
+        struct rlimit small = old;
+        small.rlim_cur = 512;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    m.setGeneralSettings(general);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
+    const QString error = m.getLastWriteError();
+    QVERIFY2(error.startsWith(writeError.section(QLatin1Char('*'), 0, 0))
+                 && error.endsWith(writeError.section(QLatin1Char('*'), 1)),
+             qPrintable(error));
+
+    // Mended, everything works and nothing is left to tell.
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(store).removeRecursively());
+    if (kind == QLatin1String("pipe") || kind == QLatin1String("loop"))
+        QCOMPARE(::unlink(kind == QLatin1String("pipe") ? lock.constData() : file.constData()), 0);
+    m.setGeneralSettings(general);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QCOMPARE(m.getLastWriteError(), QString());
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(KsSettingsManager::i().getLastReadError(), QString());
+    QCOMPARE(KsSettingsManager::i().getGeneralSettings().getGrid().isActive(), general.getGrid().isActive());
 }
 
 RV_TEST_MAIN(tst_kssettingsmanager)

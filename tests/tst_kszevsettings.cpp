@@ -253,10 +253,11 @@ void tst_kszevsettings::configFilesForwarded()
 
 void tst_kszevsettings::unreadableConfigGivesDefaults()
 {
+    RV_AS_NOBODY_WHEN_ROOT();
     useConfig(QByteArray(), configText(900, 909));
     QVERIFY(QFile::setPermissions(m_localFile, QFileDevice::Permissions()));
     if (QFileInfo(m_localFile).isReadable())
-        QSKIP("Running as root, which reads files whatever their mode.");
+        QSKIP("This user reads files whatever their mode.");
 
     const KsZevSettings zev;
     QVERIFY(zev.hasLocalConfigFile());

@@ -6,6 +6,9 @@
 
 #include <QSignalSpy>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // Carrying an older major version's settings over into the current one.
 class tst_migration : public QObject
 {
@@ -36,6 +39,7 @@ const QByteArray kVersion3 = "[version_3]\n"
 
 void tst_migration::init()
 {
+    std::signal(SIGXFSZ, SIG_IGN); // a write beyond the file size limit fails with EFBIG
     RvTest::clearStore();
     RvStore::writeFile(RvTest::storeFile(), kVersion2 + kVersion3);
 }
@@ -112,27 +116,61 @@ void tst_migration::migrateFrom()
 void tst_migration::refused_data()
 {
     QTest::addColumn<int>("major");
-    QTest::addColumn<bool>("unreadable");
-    QTest::newRow("the current version") << 4 << false;
-    QTest::newRow("a version not in the store") << 7 << false;
-    QTest::newRow("a store that cannot be read") << 3 << true;
+    QTest::addColumn<QString>("how"); // what goes wrong, if anything
+    QTest::newRow("the current version") << 4 << QString();
+    QTest::newRow("a version not in the store") << 7 << QString();
+    QTest::newRow("a store that cannot be read") << 3 << QStringLiteral("unreadable");
+    // The manager's own read failed: what differs from the defaults is not
+    // known, and a save of the carried-over groups would merge a part of them.
+    QTest::newRow("after a failed first read") << 3 << QStringLiteral("first read");
+    QTest::newRow("a write that fails") << 3 << QStringLiteral("write");
 }
 
+// Nothing lands, nothing is signalled, the groups stay as they were.
 void tst_migration::refused()
 {
     QFETCH(int, major);
-    QFETCH(bool, unreadable);
-    if (unreadable) {
+    QFETCH(QString, how);
+    const QByteArray current = "[version_4]\n"
+                               "settings\\general\\grid\\dx=99\n"
+                               "settings\\ui\\last_file_dir=/from/four\n";
+    if (how == QLatin1String("unreadable") || how == QLatin1String("first read")) {
         QFile::remove(RvTest::storeFile());
         QVERIFY(QDir().mkpath(RvTest::storeFile()));
+    } else if (how == QLatin1String("write")) {
+        RvStore::writeFile(RvTest::storeFile(), kVersion2 + kVersion3 + current);
     }
     KsSettingsManager& m = KsSettingsManager::i();
-    const int dx = m.getGeneralSettings().getGrid().getDx();
+    if (how == QLatin1String("first read")) {
+        QCOMPARE(m.getLastReadStatus(), QSettings::AccessError);
+        QVERIFY(QDir(RvTest::storeFile()).removeRecursively());
+        RvStore::writeFile(RvTest::storeFile(), kVersion2 + kVersion3 + current);
+    }
+    const QVariantMap groups = RvStore::snapshot(RvStore::GroupSet{m.getGeneralSettings(), m.getI18nSettings(),
+                                                                   m.getPageSettings(), m.getZevSettings(),
+                                                                   m.getUiSettings()});
     const QByteArray before = RvStore::readAll(RvTest::storeFile());
-    QSignalSpy spy(&m, &KsSettingsManager::sigGeneralSettingsChanged);
-    QVERIFY(!m.migrateFrom(major));
-    QCOMPARE(spy.count(), 0);
-    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), dx);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (auto sig : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
+                     &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
+                     &KsSettingsManager::sigUiSettingsChanged})
+        spies.push_back(std::make_unique<QSignalSpy>(&m, sig));
+    {
+        // Room for the copy the save starts from, not for the new text.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        if (how == QLatin1String("write"))
+            limit.rlim_cur = rlim_t(before.size() + 8);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QVERIFY(!m.migrateFrom(major));
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    for (const auto& spy : spies)
+        QCOMPARE(spy->count(), 0);
+    QCOMPARE(RvStore::snapshot(RvStore::GroupSet{m.getGeneralSettings(), m.getI18nSettings(),
+                                                 m.getPageSettings(), m.getZevSettings(), m.getUiSettings()}),
+             groups);
     QCOMPARE(RvStore::readAll(RvTest::storeFile()), before);
 }
 

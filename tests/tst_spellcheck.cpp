@@ -283,12 +283,13 @@ void tst_spellcheck::unreadableFile_data()
 void tst_spellcheck::unreadableFile()
 {
     QFETCH(QString, unreadable);
+    RV_AS_NOBODY_WHEN_ROOT();
     put(QStringLiteral("dict_ja.aff"), m_tinyAff);
     put(QStringLiteral("dict_ja.dic"), m_tinyDic);
     const QString path = folder() + QLatin1Char('/') + unreadable;
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     if (QFileInfo(path).isReadable())
-        QSKIP("this user reads files whatever their mode (root?), so none is unreadable");
+        QSKIP("this user reads files whatever their mode, so none is unreadable");
 
     QCOMPARE(KsSettingsManager::i().getSpellCheckers(CvLanguage::Japanese), nullptr);
 }
@@ -821,6 +822,8 @@ void tst_spellcheck::badInputInEveryMode()
     QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(QByteArray, aff);
+    if (kind == QLatin1String("unreadable"))
+        RV_AS_NOBODY_WHEN_ROOT();
     put(QStringLiteral("dict_ja.aff"), aff);
     put(QStringLiteral("dict_ja.dic"), m_tinyDic);
     const QString path = folder() + QLatin1Char('/') + name;
@@ -833,7 +836,7 @@ void tst_spellcheck::badInputInEveryMode()
     } else if (kind == QLatin1String("unreadable")) {
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         if (QFileInfo(path).isReadable())
-            QSKIP("this user reads files whatever their mode (root?), so none is unreadable");
+            QSKIP("this user reads files whatever their mode, so none is unreadable");
     }
     // A working pair beside it must not suffer.
     put(QStringLiteral("dict_en_US.aff"), m_tinyAff);

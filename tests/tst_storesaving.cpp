@@ -3,11 +3,13 @@
 
 #include <KsDocument.h>
 #include <KsSettingsManager.h>
+#include <KsStoreEncoding.h>
 
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -40,10 +42,15 @@ private Q_SLOTS:
     void damageKeptBeforeItIsChanged_data();
     void damageKeptBeforeItIsChanged();
     void hugeStoreLeftAlone();
+    void killedSaversLeftoversRemoved_data();
     void killedSaversLeftoversRemoved();
     void otherVersionsKeptByteForByte_data();
     void otherVersionsKeptByteForByte();
+    void awkwardStoresKeptByteForByte_data();
+    void awkwardStoresKeptByteForByte();
     void injectedFaultsKeepStore();
+    void injectedFaultsInEveryCommand_data();
+    void injectedFaultsInEveryCommand();
 };
 
 namespace {
@@ -98,6 +105,27 @@ QString missingFrom(const QHash<QString, QVariant>& stored, const QVariantMap& e
                 .arg(it.key(), it.value().toString(), stored.value(it.key()).toString());
     }
     return QString();
+}
+
+// Removes a file when the test ends, failed or not.
+struct RemovedAtEnd {
+    QString file;
+    ~RemovedAtEnd() { QFile::remove(file); }
+};
+
+// Holds the store's lock from another process for \a seconds, as a live writer
+// does: the lock file names the process, and the kernel's flock() on it says
+// the holder runs.
+void holdLock(QProcess* holder, const QString& seconds)
+{
+    const QString lock = RvTest::storeFile() + QStringLiteral(".lock");
+    QDir().mkpath(storeFolder());
+    holder->start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                         QStringLiteral("exec 9<>\"$0\" && flock -n 9 && echo held && exec sleep ") + seconds,
+                                         lock});
+    QVERIFY(holder->waitForReadyRead(5000));
+    RvStore::writeFile(lock, QByteArray::number(holder->processId()) + "\nsleep\n"
+                                 + QSysInfo::machineHostName().toUtf8() + '\n');
 }
 
 struct FileLimit {
@@ -183,10 +211,7 @@ void tst_storesaving::busyLockAtStartKeepsValues()
     }
     const QByteArray damaged = RvStore::readAll(RvTest::storeFile());
     QProcess holder;
-    holder.start(QStringLiteral("sleep"), {QStringLiteral("1.5")});
-    QVERIFY(holder.waitForStarted());
-    RvStore::writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
-              QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    holdLock(&holder, QStringLiteral("1.5"));
 
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getLastReadStatus(), QSettings::FormatError);
@@ -436,10 +461,14 @@ void tst_storesaving::damageKeptBeforeItIsChanged_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("lockBusy");
+    QTest::addColumn<bool>("changed"); // the save changes bytes of the damage
     const QByteArray good = "[version_4]\nsettings\\ui\\last_file_dir=/h\xc3\xa9llo\n";
-    QTest::newRow("line without '=' while the lock is busy") << good + "garbage line\n" << true;
-    QTest::newRow("invalid UTF-8 in another version") << good + "[version_3]\nsettings\\x=a\xff\xfe b\n" << false;
-    QTest::newRow("invalid UTF-8, overlong form") << good + "[version_3]\nsettings\\x=\xc0\xaf\n" << false;
+    QTest::newRow("line without '=' while the lock is busy") << good + "garbage line\n" << true << true;
+    QTest::newRow("invalid UTF-8 in the current version")
+        << good + "settings\\ui\\last_image_dir=a\xff\xfe b\n[version_3]\nsettings\\x=1\n" << false << true;
+    // Kept byte for byte by the save: no copy needed.
+    QTest::newRow("invalid UTF-8 in another version") << good + "[version_3]\nsettings\\x=a\xff\xfe b\n" << false << false;
+    QTest::newRow("invalid UTF-8, overlong form") << good + "[version_3]\nsettings\\x=\xc0\xaf\n" << false << false;
 }
 
 // Whatever a save changes or drops of the store's bytes, a copy of them is
@@ -450,19 +479,32 @@ void tst_storesaving::damageKeptBeforeItIsChanged()
     QFETCH(bool, lockBusy);
     RvStore::writeFile(RvTest::storeFile(), content);
     QProcess holder;
-    if (lockBusy) {
-        holder.start(QStringLiteral("sleep"), {QStringLiteral("1.2")});
-        QVERIFY(holder.waitForStarted());
-        RvStore::writeFile(RvTest::storeFile() + QStringLiteral(".lock"),
-                  QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n');
-    }
+    if (lockBusy)
+        holdLock(&holder, QStringLiteral("1.2"));
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getUiSettings().getLastFileDir(), QStringLiteral("/h\u00e9llo"));
     RvStore::setOne(m, kDx, 31);
     QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     holder.waitForFinished();
-    QCOMPARE(keptCopies().size(), 1);
-    QCOMPARE(RvStore::readAll(QDir(storeFolder()).filePath(keptCopies().first())), content);
+    // Saves that change nothing add no copy and write nothing.
+    const QByteArray saved = RvStore::readAll(RvTest::storeFile());
+    for (int i = 0; i < 3; ++i) {
+        RvStore::setOne(m, kDx, 31);
+        QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    }
+    KsSettingsManager::destroyInstance();
+    KsSettingsManager::i().getGeneralSettings();
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), saved);
+    QFETCH(bool, changed);
+    if (changed) {
+        QCOMPARE(keptCopies().size(), 1);
+        QCOMPARE(RvStore::readAll(QDir(storeFolder()).filePath(keptCopies().first())), content);
+    } else {
+        QCOMPARE(keptCopies(), QStringList());
+        const QByteArray header = "[version_3]";
+        QCOMPARE(RvStore::sectionText(saved, header), RvStore::sectionText(content, header));
+    }
     QCOMPARE(RvTest::openStore()->value(kDirKey).toString(), QStringLiteral("/h\u00e9llo"));
 }
 
@@ -486,11 +528,21 @@ void tst_storesaving::hugeStoreLeftAlone()
     QCOMPARE(keptCopies(), QStringList());
 }
 
+void tst_storesaving::killedSaversLeftoversRemoved_data()
+{
+    QTest::addColumn<bool>("lockHeld");
+    QTest::newRow("nobody holds the lock") << false;
+    QTest::newRow("a saver holds the lock") << true;
+}
+
 // A saver killed mid-save leaves its file beside the store, QSaveFile's
-// temporary of it and QSettings' lock of it; the next read removes those of
-// processes that are gone, and nothing of a saver still running.
+// temporary of it and QSettings' lock of it. Its process number tells nothing
+// (the saver may have run in another PID namespace, where 1 is a saver too):
+// while nobody holds the store's lock no saver is under way, and the next read
+// removes them all; while one holds it, nothing. Files of other names stay.
 void tst_storesaving::killedSaversLeftoversRemoved()
 {
+    QFETCH(bool, lockHeld);
     RvStore::writeFile(RvTest::storeFile(), populatedStore());
     QProcess gone;
     gone.start(QStringLiteral("/bin/true"), QStringList());
@@ -500,26 +552,32 @@ void tst_storesaving::killedSaversLeftoversRemoved()
     QProcess running;
     running.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
     QVERIFY(running.waitForStarted());
+    QProcess holder;
+    if (lockHeld)
+        holdLock(&holder, QStringLiteral("30"));
     const QString store = RvTest::storeFile();
     const QString dead = store + QStringLiteral(".save-%1-3").arg(gonePid);
-    const QString live = store + QStringLiteral(".save-%1-1").arg(running.processId());
-    const QStringList removed = {dead, dead + QStringLiteral(".lock"),
-                                 dead + QStringLiteral(".aB3xYz")};
-    const QStringList kept = {live, live + QStringLiteral(".lock"),
-                              store + QStringLiteral(".save-notes"),
-                              storeFolder() + QStringLiteral("/other.save-1-1")};
-    for (const QString& file : removed + kept)
+    const QString alive = store + QStringLiteral(".save-%1-1").arg(running.processId());
+    const QString first = store + QStringLiteral(".save-1-0");
+    const QStringList leftovers = {dead, dead + QStringLiteral(".lock"), dead + QStringLiteral(".aB3xYz"),
+                                   alive, alive + QStringLiteral(".lock"), first,
+                                   first + QStringLiteral("-joined")};
+    const QStringList others = {store + QStringLiteral(".save-notes"), store + QStringLiteral(".save-1"),
+                                storeFolder() + QStringLiteral("/other.save-1-1")};
+    for (const QString& file : leftovers + others)
         RvStore::writeFile(file, "x");
 
     KsSettingsManager& m = KsSettingsManager::i();
     QCOMPARE(m.getLastReadStatus(), QSettings::NoError);
-    for (const QString& file : removed)
-        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
-    for (const QString& file : kept)
+    for (const QString& file : leftovers)
+        QVERIFY2(QFileInfo::exists(file) == lockHeld, qPrintable(file));
+    for (const QString& file : others)
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     running.kill();
     running.waitForFinished();
-    for (const QString& file : kept)
+    holder.kill();
+    holder.waitForFinished();
+    for (const QString& file : leftovers + others)
         QFile::remove(file);
 }
 
@@ -557,6 +615,86 @@ void tst_storesaving::otherVersionsKeptByteForByte()
     }
     QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 8);
     QCOMPARE(RvTest::openStore(3)->value(QStringLiteral("alpha")).toString(), QStringLiteral("two"));
+}
+
+void tst_storesaving::awkwardStoresKeptByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArrayList>("kept"); // bytes that must stay as they are
+    const QByteArray v4 = "[version_4]\nsettings\\general\\grid\\dy=3\n";
+    const QByteArray dupKeys = "[version_3]\nsettings\\a=1\nsettings\\a=2\n; note\nsettings\\b=x\nsettings\\a=3\n";
+    QTest::newRow("duplicate keys in another version") << v4 + dupKeys << QByteArrayList{dupKeys};
+    const QByteArray v3a = "[version_3]\nsettings\\a=1\n";
+    const QByteArray v3b = "[version_3]\nsettings\\b=2\nsettings\\a=4\n";
+    QTest::newRow("duplicate sections")
+        << v3a + v4 + "\n" + v3b + "[version_4]\nsettings\\general\\grid\\dy=5\n" << QByteArrayList{v3a, v3b};
+    const QByteArray ab = "[A][B]\nq=1\nz=2\n";
+    QTest::newRow("[A][B] header") << ab + v4 << QByteArrayList{ab};
+    QByteArray older = "[version_3]\n";
+    for (int i = 0; i < 63; ++i)
+        older += "settings\\general\\color_scheme=1\n";
+    older += "settings\\ui\\last_file_dir=\"/home/user/reports\n";
+    QTest::newRow("only an older version, duplicates, a quote never closed") << older << QByteArrayList{older};
+    const QByteArray note = "[version_3]\nsettings\\note=\"first\nsecond";
+    QTest::newRow("a quote open at the end, no line break") << v4 + note << QByteArrayList{note};
+    const QByteArray other = "[Other-Program]\n; its own comment\nzeta=1\nalpha=caf\xe9\n";
+    QTest::newRow("another program's section, Latin-1") << other + v4 << QByteArrayList{other};
+    QTest::newRow("current version under a longer header")
+        << "[version_4\\settings]\ngeneral\\grid\\dy=3\n" + dupKeys << QByteArrayList{dupKeys};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 reads a key line after a byte order mark as if the mark were not there.
+    const QByteArray bom = "\xef\xbb\xbfplain=caf\xc3\xa9\n; kept\n[version_3]\nsettings\\a=1\n";
+    QTest::newRow("byte order mark before a key line") << bom + v4 << QByteArrayList{bom};
+#endif
+    QTest::newRow("lines before the first header, open at the end")
+        << QByteArray("plain=1\nnote=\"open") << QByteArrayList{"plain=1\nnote=\"open"};
+}
+
+// A save replaces the current version's keys and nothing else: whatever the
+// rest of the store looks like, it keeps its bytes, and reads as before.
+void tst_storesaving::awkwardStoresKeptByteForByte()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArrayList, kept);
+    RvStore::writeFile(RvTest::storeFile(), content);
+    QTemporaryDir dir;
+    auto plainRead = [&](const QByteArray& text) {
+        static int copies = 0;
+        const QString copy = dir.filePath(QStringLiteral("copy%1.conf").arg(++copies));
+        RvStore::writeFile(copy, text);
+        QSettings s(copy, QSettings::IniFormat);
+        KsStoreEncoding::apply(s);
+        QVariantMap values;
+        for (const QString& key : s.allKeys()) {
+            if (!key.startsWith(QLatin1String("version_4/")))
+                values.insert(key, s.value(key));
+        }
+        return values;
+    };
+    const QVariantMap others = plainRead(content);
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), QSettings::NoError);
+    const int dy = m.getGeneralSettings().getGrid().getDy();
+    RvStore::setOne(m, kDx, 8);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    const QByteArray after = RvStore::readAll(RvTest::storeFile());
+    for (const QByteArray& bytes : kept)
+        QVERIFY2(after.contains(bytes), after.constData());
+    QCOMPARE(plainRead(after), others);
+    QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 8);
+    // The same value again writes nothing, another one of the same length
+    // only that: the store does not grow save by save.
+    RvStore::setOne(m, kDx, 8);
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), after);
+    RvStore::setOne(m, kDx, 9);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()).size(), after.size());
+    KsSettingsManager::destroyInstance();
+    KsSettingsManager& again = KsSettingsManager::i();
+    QCOMPARE(again.getLastReadStatus(), QSettings::NoError);
+    QCOMPARE(again.getGeneralSettings().getGrid().getDx(), 9);
+    QCOMPARE(again.getGeneralSettings().getGrid().getDy(), dy);
+    QCOMPARE(keptCopies(), QStringList());
 }
 
 // Every write, sync, rename and link of a save fails once, in turn: the store
@@ -633,6 +771,118 @@ void tst_storesaving::injectedFaultsKeepStore()
     }
     qInfo("%ld operations in a save, 3 kinds of fault: store kept %d times, new store complete %d times",
           points, kept, landed);
+}
+
+void tst_storesaving::injectedFaultsInEveryCommand_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("read (show)") << QStringList{QStringLiteral("show")};
+    QTest::newRow("save (set)") << QStringList{QStringLiteral("set"), kDx, QStringLiteral("22")};
+    QTest::newRow("import") << QStringList{QStringLiteral("import"), QStringLiteral("IMPORT")};
+    QTest::newRow("migrate") << QStringList{QStringLiteral("migrate"), QStringLiteral("--replace"), QStringLiteral("3")};
+}
+
+// Every read, write, sync, close, rename and link the tool makes in the store's
+// folder and the one above it (the organisation's file) fails once, in turn, in each way: the command then ends with the
+// store as it was and a failure, or as a run without the fault ends (store
+// and output alike) and success. Never a success that is not one.
+void tst_storesaving::injectedFaultsInEveryCommand()
+{
+#if defined(RV_SANITIZED)
+    QSKIP("the injector is preloaded, which the sanitizer runtime does not allow");
+#endif
+    QFETCH(QStringList, command);
+    const QByteArray before = populatedStore();
+    {
+        // An older version's groups to carry over, beside the unknown keys.
+        auto older = RvTest::openStore(3);
+        older->setValue(QStringLiteral("general/grid/dx"), 31);
+        older->setValue(QStringLiteral("ui/last_file_dir"), QStringLiteral("/older"));
+    }
+    const QByteArray store = RvStore::readAll(RvTest::storeFile());
+    QVERIFY(store != before);
+    // The organisation's file beside the store's folder, which QSettings reads too.
+    const QString organisation = QFileInfo(storeFolder()).dir().filePath(QStringLiteral("Corvanta.conf"));
+    RvStore::writeFile(organisation, "[version_4]\nsettings\\from_the_organisation=1\n");
+    const RemovedAtEnd removeOrganisation{organisation};
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    // A copy of the tool with no dictionaries beside it starts faster.
+    const QString tool = tools.filePath(QStringLiteral("folivane-settings"));
+    QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_SETTINGS), tool));
+    const QString import = tools.filePath(QStringLiteral("import.json"));
+    RvStore::writeFile(import, "{\"settings\": {\"general/grid/dx\": 22, \"ui/last_file_dir\": \"/imported\"}}");
+    command.replaceInStrings(QStringLiteral("IMPORT"), import);
+    const QString counted = tools.filePath(QStringLiteral("count"));
+    const QString folder = QFileInfo(storeFolder()).dir().canonicalPath();
+    struct Outcome {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray after;
+        long count = 0;
+        QStringList leftovers;
+    };
+    auto run = [&](long at, const QString& kind) {
+        removeStoreFiles();
+        RvStore::writeFile(RvTest::storeFile(), store);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RV_FAULTFS));
+        env.insert(QStringLiteral("RV_FAULT_ARMED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("RV_FAULT_DIR"), folder);
+        env.insert(QStringLiteral("RV_FAULT_AT"), QString::number(at));
+        env.insert(QStringLiteral("RV_FAULT_KIND"), kind);
+        env.insert(QStringLiteral("RV_FAULT_COUNT_FILE"), counted);
+        child.setProcessEnvironment(env);
+        child.start(tool, QStringList{QStringLiteral("--store"), RvTest::homeDir() + QStringLiteral("/config")} + command);
+        Outcome o;
+        if (!child.waitForFinished(60000))
+            return o;
+        o.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        o.out = child.readAllStandardOutput();
+        o.after = RvStore::readAll(RvTest::storeFile());
+        o.count = RvStore::readAll(counted).trimmed().toLong();
+        if (RvStore::readAll(organisation) != "[version_4]\nsettings\\from_the_organisation=1\n")
+            o.leftovers << organisation;
+        const QString name = QFileInfo(RvTest::storeFile()).fileName();
+        o.leftovers = QDir(storeFolder()).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        return o;
+    };
+    const Outcome clean = run(0, QStringLiteral("eio"));
+    QCOMPARE(clean.exitCode, 0);
+    QVERIFY2(clean.count >= 3, qPrintable(QString::number(clean.count))); // the injector is in place
+    QCOMPARE(clean.leftovers, QStringList());
+    const bool writes = clean.after != store;
+    QCOMPARE(writes, command.first() != QLatin1String("show"));
+
+    QString table = QStringLiteral("%1: %2 operations in the store's folders\n  kind    old  new  false\n")
+                        .arg(QString::fromLatin1(QTest::currentDataTag()))
+                        .arg(clean.count);
+    for (const QString& kind : {QStringLiteral("eio"), QStringLiteral("enospc"), QStringLiteral("short"),
+                                QStringLiteral("eintr")}) {
+        int old = 0;
+        int landed = 0;
+        int wrong = 0;
+        for (long at = 1; at <= clean.count; ++at) {
+            const Outcome o = run(at, kind);
+            const QString where = QStringLiteral("%1 at operation %2 of %3").arg(kind).arg(at).arg(clean.count);
+            QVERIFY2(o.exitCode >= 0, qPrintable(where + QStringLiteral(": no normal exit")));
+            QVERIFY2(o.leftovers.isEmpty(), qPrintable(where + QStringLiteral(": left ") + o.leftovers.join(QLatin1Char(' '))));
+            if (o.exitCode == 0 && o.after == clean.after && o.out == clean.out) {
+                ++landed;
+            } else if (o.exitCode != 0 && o.after == store) {
+                ++old;
+            } else {
+                ++wrong;
+                qWarning("%s: exit %d, store %s, output %s", qPrintable(where), o.exitCode,
+                         o.after == store ? "as before" : o.after == clean.after ? "as saved" : "other",
+                         o.out == clean.out ? "as without the fault" : "other");
+            }
+        }
+        table += QStringLiteral("  %1 %2 %3 %4\n").arg(kind, -6).arg(old, 4).arg(landed, 4).arg(wrong, 5);
+        QCOMPARE(wrong, 0);
+    }
+    qInfo("%s", qPrintable(table));
 }
 
 RV_TEST_MAIN(tst_storesaving)

@@ -5,6 +5,7 @@
 #include <KsSettingsManager.h>
 
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -28,6 +29,13 @@ private Q_SLOTS:
     void unreadableStoreChangesNothing();
     void damagedStoreChangesNothing();
     void followLatency();
+    void unsavedChangesWinOverFollowedStore_data();
+    void unsavedChangesWinOverFollowedStore();
+    void slotsMayDestroyOrChangeTheManager_data();
+    void slotsMayDestroyOrChangeTheManager();
+    void followedWithoutInotify_data();
+    void followedWithoutInotify();
+    void deletedFolderLeftToTheUser();
 
 private:
     // One spy per signal, in the order general, i18n, page, zev, ui.
@@ -95,6 +103,7 @@ void tst_storewatch::init()
 
 void tst_storewatch::cleanup()
 {
+    qunsetenv("RV_REFUSE_INOTIFY");
     KsSettingsManager::destroyInstance();
     RvTest::clearStore();
 }
@@ -283,6 +292,219 @@ void tst_storewatch::followLatency()
     std::sort(latencies.begin(), latencies.end());
     qInfo("from the other process's save to the signal: median %lld ms, longest %lld ms (15 saves)",
           latencies.at(latencies.size() / 2), latencies.last());
+}
+
+namespace {
+// Saves two keys the way another writer does: a new file put in place of the store.
+void replaceStore(const QString& key1, const QVariant& value1, const QString& key2, const QVariant& value2)
+{
+    const QString copy = RvTest::storeFile() + QStringLiteral(".other");
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(RvTest::storeFile(), copy));
+    {
+        QSettings s(copy, QSettings::IniFormat);
+        s.setValue(KsSettingsManager::getStoreRoot() + QLatin1Char('/') + key1, value1);
+        s.setValue(KsSettingsManager::getStoreRoot() + QLatin1Char('/') + key2, value2);
+        s.sync();
+        QCOMPARE(s.status(), QSettings::NoError);
+    }
+    QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(RvTest::storeFile()).constData()) == 0);
+}
+} // namespace
+
+void tst_storewatch::unsavedChangesWinOverFollowedStore_data()
+{
+    QTest::addColumn<QString>("failure"); // what makes the manager's save fail
+    QTest::addColumn<QString>("change");  // how the manager changes kDx
+    QTest::addColumn<QString>("other");   // the key the other writer saves as 33
+    const QString dy = QStringLiteral("general/grid/dy");
+    QTest::newRow("lock held, group setter") << QStringLiteral("held lock") << QStringLiteral("setter") << dy;
+    QTest::newRow("lock a folder, group setter") << QStringLiteral("folder") << QStringLiteral("setter") << dy;
+    QTest::newRow("lock a folder, setSettings") << QStringLiteral("folder") << QStringLiteral("setSettings") << dy;
+    QTest::newRow("lock a folder, the same key saved") << QStringLiteral("folder") << QStringLiteral("setter") << kDx;
+}
+
+// A change whose save failed stays the manager's while it follows another
+// writer's save of another key of the same group (or of the same key), and
+// reaches the store with the next save.
+void tst_storewatch::unsavedChangesWinOverFollowedStore()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, change);
+    QFETCH(QString, other);
+    const QString lockName = RvTest::storeFile() + QStringLiteral(".lock");
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    Spies spies(m);
+    std::unique_ptr<QLockFile> held;
+    if (failure == QLatin1String("held lock")) {
+        held = std::make_unique<QLockFile>(lockName);
+        QVERIFY(held->lock());
+    } else {
+        QVERIFY(QDir().mkpath(lockName));
+    }
+    const KsGeneralSettings general = RvStore::patched(m.getGeneralSettings(), {{kDx, 77}});
+    if (change == QLatin1String("setter"))
+        m.setGeneralSettings(general);
+    else
+        m.setSettings(general, m.getI18nSettings(), m.getPageSettings(), m.getZevSettings(), m.getUiSettings());
+    QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
+    if (held)
+        held->unlock();
+    else
+        QVERIFY(QDir().rmdir(lockName));
+    QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 40); // not written
+
+    saveElsewhere(other, QStringLiteral("33"));
+    if (other == kDx) {
+        QTRY_COMPARE_WITH_TIMEOUT(RvTest::openStore()->value(kDx).toInt(), 33, 10000);
+        settle(); // nothing to follow: the manager's own value wins
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDy(), 33, 10000);
+        settle();
+    }
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 77);
+    // The setter's signal, and the followed save's when it changed something.
+    QCOMPARE(spies.counts(), (QList<int>{other == kDx ? 1 : 2, 0, 0, 0, 0}));
+    // The next save writes it, beside the other writer's value.
+    RvStore::setOne(m, QStringLiteral("ui/last_image_dir"), QStringLiteral("/next/save"));
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    const auto store = RvTest::openStore();
+    QCOMPARE(store->value(kDx).toInt(), 77);
+    if (other != kDx)
+        QCOMPARE(store->value(other).toInt(), 33);
+}
+
+void tst_storewatch::slotsMayDestroyOrChangeTheManager_data()
+{
+    QTest::addColumn<QString>("path");   // what emits several signals
+    QTest::addColumn<QString>("action"); // what the first slot does
+    for (const char* path : {"setSettings", "migrateFrom", "following"}) {
+        for (const char* action : {"destroy", "setter", "stop watching"}) {
+            if (qstrcmp(action, "stop watching") == 0 && qstrcmp(path, "following") != 0)
+                continue;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(path), QLatin1String(action))))
+                << QString::fromLatin1(path) << QString::fromLatin1(action);
+        }
+    }
+}
+
+// The slot of the first of several signals destroys the manager, or changes it
+// again, or stops the watch: the signals still due go only to a manager that
+// lives, and every value reaches the store.
+void tst_storewatch::slotsMayDestroyOrChangeTheManager()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, action);
+    const QString margin = QStringLiteral("page/margin/left");
+    const QString imageDir = QStringLiteral("ui/last_image_dir");
+    if (path == QLatin1String("migrateFrom")) {
+        QFile store(RvTest::storeFile());
+        QVERIFY(store.open(QIODevice::Append));
+        store.write("[version_3]\nsettings\\general\\grid\\dx=13\nsettings\\page\\margin\\left=123\n");
+    }
+    KsSettingsManager& m = KsSettingsManager::i();
+    if (path == QLatin1String("following"))
+        m.setStoreWatched(true);
+    int calls = 0;
+    bool destroyed = false;
+    connect(&m, &QObject::destroyed, this, [&] { destroyed = true; });
+    auto slot = [&] {
+        QVERIFY(!destroyed);
+        if (calls++ > 0)
+            return;
+        if (action == QLatin1String("destroy"))
+            KsSettingsManager::destroyInstance();
+        else if (action == QLatin1String("setter"))
+            m.setUiSettings(RvStore::patched(m.getUiSettings(), {{imageDir, QStringLiteral("/from/slot")}}));
+        else
+            m.setStoreWatched(false);
+    };
+    for (auto signal : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
+                        &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
+                        &KsSettingsManager::sigUiSettingsChanged})
+        connect(&m, signal, this, slot);
+
+    int dx = 13;
+    double left = 123;
+    if (path == QLatin1String("setSettings")) {
+        const RvStore::GroupSet changed = RvStore::changed();
+        m.setSettings(changed.general, changed.i18n, changed.page, changed.zev, changed.ui);
+        const QVariantMap values = RvStore::snapshot(changed);
+        dx = values.value(kDx).toInt();
+        left = values.value(margin).toDouble();
+    } else if (path == QLatin1String("migrateFrom")) {
+        QVERIFY(m.migrateFrom(3));
+    } else {
+        replaceStore(kDx, dx, margin, left);
+        QTRY_VERIFY_WITH_TIMEOUT(calls > 0, 10000);
+        settle();
+    }
+    // Every signal due, and the nested setter's own.
+    int expectedCalls = path == QLatin1String("setSettings") ? 5 : 2;
+    if (action == QLatin1String("destroy"))
+        expectedCalls = 1;
+    else if (action == QLatin1String("setter"))
+        ++expectedCalls;
+    QCOMPARE(calls, expectedCalls);
+    QCOMPARE(destroyed, action == QLatin1String("destroy"));
+    KsSettingsManager::destroyInstance();
+    const auto store = RvTest::openStore();
+    QCOMPARE(store->value(kDx).toInt(), dx);
+    QCOMPARE(store->value(margin).toDouble(), left);
+    if (action == QLatin1String("setter"))
+        QCOMPARE(store->value(imageDir).toString(), QStringLiteral("/from/slot"));
+}
+
+void tst_storewatch::followedWithoutInotify_data()
+{
+    QTest::addColumn<QByteArray>("refused"); // see tests/faultfs/rv_nowatch.cpp
+    QTest::addColumn<bool>("polled");        // by the manager; Qt polls where it has no instance
+    QTest::newRow("watches used up") << QByteArray("watches") << true;
+    QTest::newRow("no instance left") << QByteArray("instances") << false;
+}
+
+// Where the system gives no file watches, the manager still follows the store.
+void tst_storewatch::followedWithoutInotify()
+{
+    QFETCH(QByteArray, refused);
+    QFETCH(bool, polled);
+    qputenv("RV_REFUSE_INOTIFY", refused);
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    QVERIFY(m.isStoreWatched());
+    QCOMPARE(m.isStorePolled(), polled);
+    saveElsewhere(kDx, QStringLiteral("46"));
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 46, 10000);
+    // A hand edit in place, without a new file.
+    QByteArray text = RvStore::readAll(RvTest::storeFile());
+    QVERIFY(text.contains("grid\\dx=46\n"));
+    text.replace("grid\\dx=46\n", "grid\\dx=47\n");
+    {
+        QFile store(RvTest::storeFile());
+        QVERIFY(store.open(QIODevice::ReadWrite));
+        QCOMPARE(store.write(text), qint64(text.size()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 47, 10000);
+    m.setStoreWatched(false);
+    QVERIFY(!m.isStorePolled());
+}
+
+// A watch does not make the store's folder again when it is deleted: the
+// user's own mkdir of it works, and the watch goes on.
+void tst_storewatch::deletedFolderLeftToTheUser()
+{
+    const QString folder = QFileInfo(RvTest::storeFile()).absolutePath();
+    KsSettingsManager& m = KsSettingsManager::i();
+    m.setStoreWatched(true);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(QDir(folder).removeRecursively());
+        settle();
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(QDir().mkdir(folder));
+        saveElsewhere(kDx, QString::number(50 + round));
+        QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 50 + round, 10000);
+    }
 }
 
 RV_TEST_MAIN(tst_storewatch)

@@ -80,7 +80,7 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
                      {m_imageDpi, "general/zev_image/dpi"},
                      {m_jpgQuality, "general/zev_image/jpg_quality"}};
     for (const auto& d : described)
-        d.widget->setToolTip(SettingsDescriptions::meaning(QLatin1String(d.key)) + QLatin1Char('.'));
+        addField(d.widget, QLatin1String(d.key));
     m_userDpiWidth->setSuffix(tr(" dpi"));
     m_userDpiHeight->setSuffix(tr(" dpi"));
     m_gridDx->setSuffix(tr(" pt"));
@@ -147,17 +147,19 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
 
 bool GeneralPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getGeneralSettings());
+    return changes(m_settings, manager().getGeneralSettings());
 }
 
 void GeneralPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getGeneralSettings());
     manager().setGeneralSettings(m_settings);
 }
 
 void GeneralPage::load()
 {
     m_settings = manager().getGeneralSettings();
+    setLoaded(m_settings);
 
     const KsScreenDpi& dpi = m_settings.getScreenDpi();
     m_dpiType->setCurrentIndex(m_dpiType->findData(int(dpi.getType())));

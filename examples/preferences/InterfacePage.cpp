@@ -1,6 +1,8 @@
 #include "InterfacePage.h"
 
 #include <KsSettingsManager.h>
+#include <KsSettingsSnapshot.h>
+#include <KsUiSettings.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -54,6 +56,24 @@ QList<QCheckBox*> addControls(const QStringList& names, QGroupBox* box)
         boxes.append(check);
     }
     return boxes;
+}
+
+// The key that stores the switch of the control \a name: the one key that a
+// change of that switch alone changes.
+QString switchKey(const QString& name, bool toolBar)
+{
+    KsUiSettings probe;
+    const QVariantMap before = KsSettingsSnapshot::take(probe);
+    if (toolBar)
+        probe.setToolBarVisible(name, !probe.isToolBarVisible(name));
+    else
+        probe.setVariableControlVisible(name, !probe.isVariableControlVisible(name));
+    const QVariantMap after = KsSettingsSnapshot::take(probe);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            return it.key();
+    }
+    return QString();
 }
 } // namespace
 
@@ -112,22 +132,37 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
         connect(check, &QCheckBox::toggled, this, &InterfacePage::updateSwitches);
 
     connect(&manager, &KsSettingsManager::sigUiSettingsChanged, this, &InterfacePage::groupReplaced);
+    // The keys the fields edit, for their tooltips and the administrator's locks.
+    addFields({{"recentFiles", "ui/recent_file"},
+               {"removeRecentFile", "ui/recent_file"},
+               {"menuBar", "ui/is_menu_bar_visible"},
+               {"statusBar", "ui/is_status_bar_visible"},
+               {"bigIcons", "ui/use_big_icons"},
+               {"textLabels", "ui/use_text_label"},
+               {"startMaximized", "ui/start_maximized"}});
+    for (QCheckBox* check : m_toolBars + m_panels) {
+        const QString key = switchKey(check->objectName(), m_toolBars.contains(check));
+        if (!key.isEmpty())
+            addField(check, key);
+    }
     reload();
 }
 
 bool InterfacePage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getUiSettings());
+    return changes(m_settings, manager().getUiSettings());
 }
 
 void InterfacePage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getUiSettings());
     manager().setUiSettings(m_settings);
 }
 
 void InterfacePage::load()
 {
     m_settings = manager().getUiSettings();
+    setLoaded(m_settings);
 
     m_recentFiles->clear();
     m_recentFiles->addItems(m_settings.getRecentFiles());

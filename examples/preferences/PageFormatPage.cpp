@@ -123,22 +123,37 @@ PageFormatPage::PageFormatPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_footer, &QCheckBox::toggled, this, &PageFormatPage::updateHeaderFooter);
 
     connect(&manager, &KsSettingsManager::sigPageSettingsChanged, this, &PageFormatPage::groupReplaced);
+    // The keys the fields edit, for their tooltips and the administrator's locks.
+    addFields({{"paper", "page/format/type"},
+               {"orientation", "page/orientation"},
+               {"header", "page/is_header_on"},
+               {"footer", "page/is_footer_on"},
+               {"marginLeft", "page/margin/left"},
+               {"marginRight", "page/margin/right"},
+               {"marginHeaderTop", "page/margin/head_top"},
+               {"marginHeaderBottom", "page/margin/head_bottom"},
+               {"marginBodyTop", "page/margin/body_top"},
+               {"marginBodyBottom", "page/margin/body_bottom"},
+               {"marginFooterTop", "page/margin/foot_top"},
+               {"marginFooterBottom", "page/margin/foot_bottom"}});
     reload();
 }
 
 bool PageFormatPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getPageSettings());
+    return changes(m_settings, manager().getPageSettings());
 }
 
 void PageFormatPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getPageSettings());
     manager().setPageSettings(m_settings);
 }
 
 void PageFormatPage::load()
 {
     m_settings = manager().getPageSettings();
+    setLoaded(m_settings);
     const KsPageFormat& format = m_settings.getPageFormat();
 
     const KsPaper& paper = format.getPaper();

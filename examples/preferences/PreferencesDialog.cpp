@@ -113,8 +113,8 @@ void PreferencesDialog::updateButtons()
             changed << m_tabs->tabText(i).remove(QLatin1Char('&'));
     }
     m_storedChange->setText(
-        tr("The stored settings of %1 changed while you edited them. Apply keeps your edits; "
-           "Cancel shows the stored ones.")
+        tr("The stored settings of %1 changed while you edited them. Apply keeps your edits "
+           "and the stored values of the fields you left alone; Cancel shows the stored ones.")
             .arg(changed.join(QStringLiteral(", "))));
     m_storedChange->setVisible(!changed.isEmpty());
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);

@@ -11,8 +11,9 @@ class QLabel;
 class QTabWidget;
 
 /*! The preferences of Corvanta-Folivane, one tab per settings group. Each tab
-    edits a copy of its group; Apply and OK hand back the copies that differ
-    from the manager's groups, and only while no entry is refused. Any number
+    edits a copy of its group; Apply and OK hand back, of each group, the fields
+    the user changed, onto the values the manager holds then, and only while no
+    entry is refused. Any number
     of dialogs may be open on one manager: each follows the manager's signals
     (and so, with KsSettingsManager::setStoreWatched(), saves of the store by
     other programs). A tab with edits keeps them when its group is replaced

@@ -1,15 +1,22 @@
 #ifndef PREFERENCESPAGE_H
 #define PREFERENCESPAGE_H
 
+#include <KsSettingsSnapshot.h>
+
 #include <QList>
+#include <QVariantMap>
 #include <QWidget>
+
+#include <initializer_list>
+#include <utility>
 
 class KsSettings;
 class KsSettingsManager;
 class QLabel;
 
 /*! One tab of the preferences dialog: edits a copy of one settings group of
-    the manager and hands it back on apply(). The page reloads itself when the
+    the manager and, on apply(), hands back the fields the user changed, onto
+    the values the manager holds then. The page reloads itself when the
     manager announces that its group was replaced, from whichever window. */
 class PreferencesPage : public QWidget
 {
@@ -25,9 +32,10 @@ public:
     void groupReplaced();
     /*! Whether the stored values changed while the page held edits. */
     bool hasStoredChange() const { return m_storedChange; }
-    /*! Whether the edited copy would store anything other than the manager's group. */
+    /*! Whether apply() would store anything other than the manager's group. */
     virtual bool isModified() const = 0;
-    /*! Hands the edited copy to the manager's setter for the group. */
+    /*! Hands the manager's group, with the fields the user changed, to the
+        manager's setter for the group. */
     virtual void apply() = 0;
     /*! Whether an entry was refused; its message is shown beside it. */
     bool hasErrors() const;
@@ -49,9 +57,45 @@ protected:
     void clearMessages();
     /*! Whether the two groups write different keys or values. */
     static bool storesDifferently(const KsSettings& a, const KsSettings& b);
+    /*! Gives \a widget the meaning of \a key as its tooltip, and disables it,
+        saying so, while the administrator has locked the key. */
+    void addField(QWidget* widget, const QString& key);
+    /*! addField() for each child widget named as the first of a pair. */
+    void addFields(std::initializer_list<std::pair<const char*, const char*>> fields);
+    /*! Called by load() with the copy it took: the fields the user changed are
+        those in which the edited copy differs from it. */
+    void setLoaded(const KsSettings& group) { m_loaded = KsSettingsSnapshot::take(group); }
+    /*! \a current (the manager's group) with the fields changed in \a edited
+        since load(): what apply() hands back, so that what another window or
+        program saved meanwhile in the fields the user left alone stays. */
+    template <class Group>
+    Group withEdits(const Group& edited, const Group& current) const
+    {
+        Group merged(current);
+        KsSettingsSnapshot::apply(merged, editedOnto(edited, current));
+        return merged;
+    }
+    /*! Whether withEdits() would store anything other than \a current. */
+    template <class Group>
+    bool changes(const Group& edited, const Group& current) const
+    {
+        return storesDifferently(withEdits(edited, current), current);
+    }
 
 private:
+    // Disables the fields of locked keys (again: a page may enable them).
+    void disableLockedFields();
+
+    struct Field {
+        QWidget* widget;
+        QString key;
+    };
+    QList<Field> m_fields;
+    /*! The keys of \a current, with those that \a edited changed since load(). */
+    QVariantMap editedOnto(const KsSettings& edited, const KsSettings& current) const;
+
     KsSettingsManager& m_manager;
+    QVariantMap m_loaded;
     QList<QLabel*> m_messages;
     bool m_loading = false;
     bool m_storedChange = false;

@@ -204,22 +204,38 @@ RegionalPage::RegionalPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_spellLanguage, indexChanged, this, &RegionalPage::updateSpellCheck);
 
     connect(&manager, &KsSettingsManager::sigI18nSettingsChanged, this, &RegionalPage::groupReplaced);
+    // The keys the fields edit, for their tooltips and the administrator's locks.
+    addFields({{"language", "i18n/language2"},
+               {"unit", "i18n/unit/type"},
+               {"dateType", "i18n/date_format/type"},
+               {"dateFormat", "i18n/date_format/format"},
+               {"timeType", "i18n/time_format/type"},
+               {"timeFormat", "i18n/time_format/format"},
+               {"decimalPoint", "i18n/double_format/decimal"},
+               {"exponential", "i18n/double_format/exponential"},
+               {"minusSign", "i18n/double_format/minus"},
+               {"plusSign", "i18n/double_format/plus"},
+               {"separator", "i18n/double_format/thousand"},
+               {"spellCheck", "i18n/spell_settings/is_spell_check_on"},
+               {"spellLanguage", "i18n/spell_settings/language2"}});
     reload();
 }
 
 bool RegionalPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getI18nSettings());
+    return changes(m_settings, manager().getI18nSettings());
 }
 
 void RegionalPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getI18nSettings());
     manager().setI18nSettings(m_settings);
 }
 
 void RegionalPage::load()
 {
     m_settings = manager().getI18nSettings();
+    setLoaded(m_settings);
 
     m_language->setCurrentIndex(m_language->findData(int(m_settings.getLanguage().getType())));
 

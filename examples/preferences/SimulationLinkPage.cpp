@@ -105,23 +105,33 @@ SimulationLinkPage::SimulationLinkPage(KsSettingsManager& manager, QWidget* pare
             &SimulationLinkPage::showArguments);
 
     connect(&manager, &KsSettingsManager::sigZevSettingsChanged, this, &SimulationLinkPage::groupReplaced);
+    // The keys the fields edit, for their tooltips and the administrator's locks.
+    addFields({{"incrementMode", "zev/selection_property/increment_mode"},
+               {"boundaryConditionSelectionMode", "zev/selection_property/boundary_condition_selection_mode"},
+               {"operationSelectionMode", "zev/selection_property/operation_selection_mode"},
+               {"processSelectionMode", "zev/selection_property/process_selection_mode"},
+               {"toolSelectionMode", "zev/selection_property/tool_selection_mode"},
+               {"drawbeadSelectionMode", "zev/selection_property/drawbead_selection_mode"},
+               {"distanceHolderSelectionMode", "zev/selection_property/distance_holder_selection_mode"}});
     reload();
     pickRandomPort();
 }
 
 bool SimulationLinkPage::isModified() const
 {
-    return storesDifferently(m_settings, manager().getZevSettings());
+    return changes(m_settings, manager().getZevSettings());
 }
 
 void SimulationLinkPage::apply()
 {
+    m_settings = withEdits(m_settings, manager().getZevSettings());
     manager().setZevSettings(m_settings);
 }
 
 void SimulationLinkPage::load()
 {
     m_settings = manager().getZevSettings();
+    setLoaded(m_settings);
     const _KSDefaultProperty property = m_settings.getDefaultProperty();
     for (int i = 0; i < 7; ++i)
         m_properties[i]->setValue(modeAt(property, i));

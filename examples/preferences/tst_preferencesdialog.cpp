@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,10 @@ private Q_SLOTS:
     void everyStoredControlHasALabelledBox();
     void valuesAreNamed();
     void followsSavesElsewhere();
+    void applyWritesOnlyTheEditedFields_data();
+    void applyWritesOnlyTheEditedFields();
+    void lockedFieldsDisabled_data();
+    void lockedFieldsDisabled();
     void screenshots();
 
 private:
@@ -199,6 +204,56 @@ void TstPreferencesDialog::cleanup()
     m_second.reset();
     KsSettingsManager::destroyInstance();
     RvTest::clearStore();
+}
+
+void TstPreferencesDialog::lockedFieldsDisabled_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("locked"); // the system-wide file's list
+    QTest::newRow("general: grid spacing") << "gridDx" << "general/grid/dx";
+    QTest::newRow("regional: unit") << "unit" << "i18n/unit/type";
+    QTest::newRow("regional: a number character") << "separator" << "i18n/double_format";
+    QTest::newRow("page: left margin") << "marginLeft" << "page/margin/left";
+    QTest::newRow("interface: big icons") << "bigIcons" << "ui/use_big_icons";
+    // The switch of the "Settings" bar is stored under the generate bar's key.
+    QTest::newRow("interface: a tool bar") << "KsSettingsToolBarControl" << "ui/show_generate_toolbar";
+    QTest::newRow("interface: a panel") << "PropertiesDockWidget" << "ui/show_properties";
+    QTest::newRow("simulation link: tool selection") << "toolSelectionMode" << "zev";
+}
+
+void TstPreferencesDialog::lockedFieldsDisabled()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, locked);
+    m_first.reset();
+    m_second.reset();
+    KsSettingsManager::destroyInstance();
+    RvTest::clearStore();
+    // The administrator's system-wide file gives a default and locks a key.
+    const QString system = RvTest::homeDir() + QStringLiteral("/etc-xdg/Corvanta/Corvanta-Folivane.conf");
+    QDir().mkpath(QFileInfo(system).absolutePath());
+    {
+        QFile f(system);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[version_4]\nsettings\\general\\grid\\dx=20\nlocked=" + locked.toUtf8() + "\n");
+    }
+    PreferencesDialog dialog(KsSettingsManager::i());
+    dialog.show();
+    QFile::remove(system);
+    QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("gridDx"))->value(), 20);
+    QWidget* lockedField = field(&dialog, name);
+    QWidget* other = field(&dialog, QStringLiteral("gridDy"));
+    QVERIFY(lockedField && other);
+    QVERIFY(!lockedField->isEnabled());
+    QVERIFY2(lockedField->toolTip().contains(QStringLiteral("administrator")), qPrintable(lockedField->toolTip()));
+    QVERIFY(other->isEnabled());
+    QVERIFY(!other->toolTip().isEmpty());
+    QVERIFY(!other->toolTip().contains(QStringLiteral("administrator")));
+    // Still disabled after an edit and after the page reloads.
+    QVERIFY(enter(&dialog, QStringLiteral("gridDy"), 30));
+    QVERIFY(!lockedField->isEnabled());
+    dialog.reject();
+    QVERIFY(!lockedField->isEnabled());
 }
 
 void TstPreferencesDialog::applyHandsBackTheChangedGroup_data()
@@ -477,6 +532,85 @@ void TstPreferencesDialog::followsSavesElsewhere()
     QCOMPARE(shown(m_second.get(), QStringLiteral("marginRight")), QVariant(QStringLiteral("33")));
     QVERIFY(m_second->isModified());
     QVERIFY(m_first->findChild<QLabel*>(QStringLiteral("storedChange"))->isHidden());
+}
+
+void TstPreferencesDialog::applyWritesOnlyTheEditedFields_data()
+{
+    QTest::addColumn<QString>("name"); // the field the user edits in the first window
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("storedValue");
+    QTest::addColumn<QString>("otherName"); // a field of the same group changed elsewhere meanwhile
+    QTest::addColumn<QVariant>("otherValue");
+    QTest::addColumn<QString>("otherKey");
+    QTest::addColumn<QString>("otherStoredValue");
+    QTest::addColumn<bool>("byProgram"); // saved by another program, or by the second window
+
+    QTest::newRow("grid spacing down, across by another program")
+        << "gridDy" << QVariant(25) << "general/grid/dy" << "25"
+        << "gridDx" << QVariant(99) << "general/grid/dx" << "99" << true;
+    QTest::newRow("grid spacing down, across by another window")
+        << "gridDy" << QVariant(25) << "general/grid/dy" << "25"
+        << "gridDx" << QVariant(99) << "general/grid/dx" << "99" << false;
+    QTest::newRow("right margin, left by another program")
+        << "marginRight" << QVariant("33") << "page/margin/right" << "330"
+        << "marginLeft" << QVariant("77") << "page/margin/left" << "770" << true;
+    QTest::newRow("unit, spell check by another window")
+        << "unit" << QVariant(int(KsUnit::Inch)) << "i18n/unit/type" << "2"
+        << "spellCheck" << QVariant(false) << "i18n/spell_settings/is_spell_check_on" << "false" << false;
+    QTest::newRow("big icons, a panel by another window")
+        << "bigIcons" << QVariant(true) << "ui/use_big_icons" << "true"
+        << "KsDocumentVariableDockWidget" << QVariant(true) << "ui/show_document_variables" << "true"
+        << false;
+    QTest::newRow("tool selection, increments by another window")
+        << "toolSelectionMode" << QVariant(3) << "zev/selection_property/tool_selection_mode" << "3"
+        << "incrementMode" << QVariant(0) << "zev/selection_property/increment_mode" << "0" << false;
+}
+
+// Apply hands back the fields the user changed, onto what the manager holds
+// then: a value saved elsewhere meanwhile in another field of the group stays.
+void TstPreferencesDialog::applyWritesOnlyTheEditedFields()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QString, key);
+    QFETCH(QString, storedValue);
+    QFETCH(QString, otherName);
+    QFETCH(QVariant, otherValue);
+    QFETCH(QString, otherKey);
+    QFETCH(QString, otherStoredValue);
+    QFETCH(bool, byProgram);
+
+    KsSettingsManager& manager = KsSettingsManager::i();
+    manager.setStoreWatched(true);
+    manager.setGeneralSettings(manager.getGeneralSettings()); // the store exists
+    QVERIFY(shown(m_first.get(), name) != value);
+    QVERIFY(shown(m_first.get(), otherName) != otherValue);
+    QVERIFY(enter(m_first.get(), name, value));
+
+    if (byProgram) {
+        auto store = RvTest::openStore();
+        store->setValue(otherKey, otherStoredValue.toDouble());
+    } else {
+        QVERIFY(enter(m_second.get(), otherName, otherValue));
+        QVERIFY(m_second->apply());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shown(m_second.get(), otherName), otherValue, 10000);
+    auto* notice = m_first->findChild<QLabel*>(QStringLiteral("storedChange"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 10000);
+    QVERIFY(notice->text().contains(QStringLiteral("the stored values of the fields you left alone")));
+    QCOMPARE(shown(m_first.get(), name), value);
+    QVERIFY(m_first->isModified());
+
+    QVERIFY(m_first->apply());
+    QCOMPARE(stored(key), storedValue);
+    QCOMPARE(stored(otherKey), otherStoredValue);
+    // The first window now shows what it applied onto.
+    QCOMPARE(shown(m_first.get(), otherName), otherValue);
+    QCOMPARE(shown(m_first.get(), name), value);
+    QCOMPARE(shown(m_second.get(), name), value);
+    QVERIFY(!m_first->isModified());
+    QVERIFY(notice->isHidden());
 }
 
 void TstPreferencesDialog::screenshots()

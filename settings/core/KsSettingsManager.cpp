@@ -3,8 +3,10 @@
 #include "KsDictionaryFiles_p.h"
 #include "KsSettingsSnapshot.h"
 #include "KsSpellCheckers_p.h"
+#include "KsStoreFile_p.h"
 #include "KsStoreLocation_p.h"
 #include "KsStoreSession_p.h"
+#include "KsSystemDefaults_p.h"
 
 #include <KsDocument.h>
 
@@ -14,8 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 KsSettingsManager::SpellCheckLoading KsSettingsManager::m_spellCheckLoading =
@@ -54,6 +60,107 @@ bool readGroups(KsStoreSession& session, const QString& root, KsGeneralSettings&
         damage);
     return read;
 }
+
+// Gives each locked key of \a group the administrator's value, or the one of
+// \a builtIn where the system file gives none; with \a stored (the keys the
+// user's store holds, sorted), also each key the store lacks the
+// administrator's default. QSettings' fallback gives the groups those already,
+// except from a system file that was left out for a damaged line.
+void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSettings& builtIn,
+                  const QStringList* stored)
+{
+    QVariantMap values = KsSettingsSnapshot::take(group);
+    if (values.isEmpty())
+        return;
+    const QString prefix = values.firstKey().section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
+    const QVariantMap defaults = KsSettingsSnapshot::take(builtIn);
+    QStringList keys = values.keys();
+    for (auto it = system.values().cbegin(); it != system.values().cend(); ++it) {
+        if (it.key().startsWith(prefix) && !values.contains(it.key()))
+            keys.append(it.key());
+    }
+    bool changed = false;
+    for (const QString& key : qAsConst(keys)) {
+        const bool locked = system.isLocked(key);
+        if (!locked
+            && (!stored || !system.provides(key)
+                || std::binary_search(stored->cbegin(), stored->cend(), key)))
+            continue;
+        if (system.provides(key))
+            values.insert(key, system.value(key));
+        else if (defaults.contains(key))
+            values.insert(key, defaults.value(key));
+        else
+            continue;
+        changed = true;
+    }
+    if (changed)
+        KsSettingsSnapshot::apply(group, values);
+}
+
+// A group as it reads an empty store: the built-in defaults a user without
+// a store gets.
+template <class Group>
+Group builtIn()
+{
+    Group group;
+    KsSettingsSnapshot::apply(group, QVariantMap());
+    return group;
+}
+
+void keepLockedKeys(const KsSystemDefaults& system, KsGeneralSettings& general, KsI18nSettings& i18n,
+                    KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui,
+                    const QStringList* stored = nullptr)
+{
+    if (!system.hasLocks() && (!stored || system.values().isEmpty()))
+        return;
+    keepLockedIn(system, general, builtIn<KsGeneralSettings>(), stored);
+    keepLockedIn(system, i18n, builtIn<KsI18nSettings>(), stored);
+    keepLockedIn(system, page, builtIn<KsPageSettings>(), stored);
+    keepLockedIn(system, zev, builtIn<KsZevSettings>(), stored);
+    keepLockedIn(system, ui, builtIn<KsUiSettings>(), stored);
+}
+
+// The folders a watch on the administrator's files needs: each file's folder,
+// or its parent while the organisation's folder is missing (it tells when one
+// appears); none is ever made.
+QStringList systemWatchFolders(const KsSystemDefaults& system)
+{
+    QStringList folders;
+    for (const QString& file : system.files()) {
+        QString folder = QFileInfo(file).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            folder = QFileInfo(folder).absolutePath();
+        if (QFileInfo(folder).isDir() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+// Lets \a followed, read from a store another writer saved, keep the values
+// of \a current that differ from \a settled (what the store held before):
+// changes not yet written, which the next save writes.
+void keepUnsaved(KsSettings& followed, const KsSettings& current, const KsSettings& settled)
+{
+    const QVariantMap mine = KsSettingsSnapshot::take(current);
+    const QVariantMap before = KsSettingsSnapshot::take(settled);
+    QVariantMap merged;
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend() || !KsStoreSession::isSameValue(*was, it.value())) {
+            if (merged.isEmpty())
+                merged = KsSettingsSnapshot::take(followed);
+            merged.insert(it.key(), it.value());
+        }
+    }
+    // The whole group is read again, so that values kept in several keys
+    // (lists, custom units) read as a whole.
+    if (!merged.isEmpty())
+        KsSettingsSnapshot::apply(followed, merged);
+}
+
+// While the system refuses a watch, how often the store's stamp is looked at.
+constexpr int kPollMs = 500;
 
 const QString kOrganisation = QStringLiteral("Corvanta");
 
@@ -155,22 +262,30 @@ void KsSettingsManager::read()
 {
     readGroups(*m_store, getStoreRoot(), m_generalSettings, m_i18nSettings, m_pageSettings,
                m_zevSettings, m_uiSettings);
+    const QStringList stored = m_store->storedKeys();
+    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
+                   m_zevSettings, m_uiSettings, &stored);
     // The groups as they were read, written out only when a save needs them.
     m_store->setBaseline([general = m_generalSettings, i18n = m_i18nSettings, page = m_pageSettings,
                           zev = m_zevSettings, ui = m_uiSettings] {
         return valuesOf(general, i18n, page, zev, ui);
     });
+    settle();
     setStatic();
 }
 
 void KsSettingsManager::write() const
 {
     m_store->save(getStoreRoot(), groupValues());
-    if (m_store->lastWriteStatus() == QSettings::NoError) {
-        m_lastFileDirPending = false;
-        m_defaultFontPending = false;
-    }
+    if (m_store->lastWriteStatus() == QSettings::NoError)
+        settle();
     setStatic();
+}
+
+void KsSettingsManager::settle() const
+{
+    m_settled = std::make_unique<Groups>(
+        Groups{m_generalSettings, m_i18nSettings, m_pageSettings, m_zevSettings, m_uiSettings});
 }
 
 QList<int> KsSettingsManager::getStoredVersions() const
@@ -188,12 +303,32 @@ bool KsSettingsManager::migrateFrom(int major)
     KsPageSettings page;
     KsZevSettings zev;
     KsUiSettings ui;
+    // After a failed read of its own the manager does not know what the store
+    // holds: the save writes what differs from the defaults, a part of the groups.
+    if (m_store->lastReadStatus() == QSettings::AccessError)
+        return false;
     KsStoreSession other(kOrganisation, application());
     if (!readGroups(other, QStringLiteral("version_%1/settings").arg(major), general, i18n, page,
                     zev, ui)
         || other.lastReadStatus() == QSettings::AccessError)
         return false;
-    replaceGroups(general, i18n, page, zev, ui);
+    // Nothing is carried over unless it lands: the groups stay as they were.
+    const Changes changed = changesTo(general, i18n, page, zev, ui);
+    auto exchange = [&] {
+        std::swap(m_generalSettings, general);
+        std::swap(m_i18nSettings, i18n);
+        std::swap(m_pageSettings, page);
+        std::swap(m_zevSettings, zev);
+        std::swap(m_uiSettings, ui);
+    };
+    exchange();
+    write();
+    if (m_store->lastWriteStatus() != QSettings::NoError) {
+        exchange();
+        setStatic();
+        return false;
+    }
+    emitChanged(changed);
     return true;
 }
 
@@ -207,6 +342,7 @@ void KsSettingsManager::replaceGroups(const KsGeneralSettings& general, const Ks
     m_pageSettings = page;
     m_zevSettings = zev;
     m_uiSettings = ui;
+    keepLocked();
     write();
     emitChanged(changed);
 }
@@ -224,16 +360,23 @@ KsSettingsManager::Changes KsSettingsManager::changesTo(const KsGeneralSettings&
 
 void KsSettingsManager::emitChanged(const Changes& changed)
 {
-    if (changed.general)
-        Q_EMIT sigGeneralSettingsChanged();
-    if (changed.i18n)
-        Q_EMIT sigI18nSettingsChanged();
-    if (changed.page)
-        Q_EMIT sigPageSettingsChanged();
-    if (changed.zev)
-        Q_EMIT sigZevSettingsChanged();
-    if (changed.ui)
-        Q_EMIT sigUiSettingsChanged();
+    using Signal = void (KsSettingsManager::*)();
+    const std::pair<bool, Signal> order[] = {
+        {changed.general, &KsSettingsManager::sigGeneralSettingsChanged},
+        {changed.i18n, &KsSettingsManager::sigI18nSettingsChanged},
+        {changed.page, &KsSettingsManager::sigPageSettingsChanged},
+        {changed.zev, &KsSettingsManager::sigZevSettingsChanged},
+        {changed.ui, &KsSettingsManager::sigUiSettingsChanged}};
+    // A slot may call destroyInstance(): the signals still due die with the
+    // manager. One that calls a setter has it write and signal at once; the
+    // signals still due follow, and their slots find the newest values.
+    const QPointer<KsSettingsManager> alive(this);
+    for (const auto& entry : order) {
+        if (!alive)
+            return;
+        if (entry.first)
+            Q_EMIT(this->*entry.second)();
+    }
 }
 
 void KsSettingsManager::setStoreWatched(bool on)
@@ -245,6 +388,8 @@ void KsSettingsManager::setStoreWatched(bool on)
         m_watcher = nullptr;
         delete m_followTimer;
         m_followTimer = nullptr;
+        delete m_pollTimer;
+        m_pollTimer = nullptr;
         return;
     }
     m_watcher = new QFileSystemWatcher(this);
@@ -252,14 +397,13 @@ void KsSettingsManager::setStoreWatched(bool on)
     m_followTimer->setSingleShot(true);
     m_followTimer->setInterval(20);
     connect(m_followTimer, &QTimer::timeout, this, &KsSettingsManager::followStore);
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(kPollMs);
+    connect(m_pollTimer, &QTimer::timeout, this, &KsSettingsManager::pollStore);
     // Saves replace the file: its folder tells of every new one.
-    auto changed = [this] {
-        watchStoreFile();
-        if (!m_followTimer->isActive())
-            m_followTimer->start();
-    };
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &KsSettingsManager::storeTouched);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &KsSettingsManager::storeTouched);
+    m_polledStamp = KsStoreFile::stamp(m_store->fileName());
     watchStoreFile();
 }
 
@@ -268,21 +412,71 @@ bool KsSettingsManager::isStoreWatched() const
     return m_watcher != nullptr;
 }
 
+bool KsSettingsManager::isStorePolled() const
+{
+    return m_pollTimer && m_pollTimer->isActive();
+}
+
+void KsSettingsManager::storeTouched()
+{
+    // Once polling, the watches are not asked for again: each refusal costs a
+    // warning of Qt's.
+    if (!isStorePolled())
+        watchStoreFile();
+    if (!m_followTimer->isActive())
+        m_followTimer->start();
+}
+
+void KsSettingsManager::pollStore()
+{
+    // Taken before the read that follows, so that a save during the read
+    // shows at the next look.
+    QString stamp = KsStoreFile::stamp(m_store->fileName());
+    for (const QString& system : m_store->systemDefaults().files())
+        stamp += QLatin1Char('|') + KsStoreFile::stamp(system);
+    if (stamp == m_polledStamp)
+        return;
+    m_polledStamp = stamp;
+    storeTouched();
+}
+
 void KsSettingsManager::watchStoreFile()
 {
     const QString file = m_store->fileName();
-    const QString folder = QFileInfo(file).absolutePath();
-    QDir().mkpath(folder);
-    if (!m_watcher->directories().contains(folder))
-        m_watcher->addPath(folder);
+    // A deleted folder is the user's to make again (or the next save's): its
+    // parent tells when it is back.
+    QString folder = QFileInfo(file).absolutePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot())
+        folder = QFileInfo(folder).absolutePath();
+    QStringList above = m_watcher->directories();
+    above.removeAll(folder);
+    for (const QString& systemFolder : systemWatchFolders(m_store->systemDefaults()))
+        above.removeAll(systemFolder);
+    if (!above.isEmpty())
+        m_watcher->removePaths(above);
+    // addPath() says false where the system has no watch left to give.
+    bool watched = m_watcher->directories().contains(folder) || m_watcher->addPath(folder);
     if (QFileInfo(file).isFile() && !m_watcher->files().contains(file))
-        m_watcher->addPath(file);
+        watched = m_watcher->addPath(file) && watched;
+    // The watches that were had still tell of saves sooner than the poll.
+    if (!watched)
+        m_pollTimer->start();
+    // The administrator's files; their watches are a help, never needed for
+    // the store's own.
+    for (const QString& systemFolder : systemWatchFolders(m_store->systemDefaults())) {
+        if (!m_watcher->directories().contains(systemFolder))
+            m_watcher->addPath(systemFolder);
+    }
+    for (const QString& system : m_store->systemDefaults().files()) {
+        if (QFileInfo(system).isFile() && !m_watcher->files().contains(system))
+            m_watcher->addPath(system);
+    }
 }
 
 void KsSettingsManager::followStore()
 {
     // The manager's own saves, and events of other files in the folder.
-    if (m_store->isAsLastSeen())
+    if (m_store->isAsLastSeen() && m_store->systemDefaults().isAsRead())
         return;
     // Read over copies of the groups, as the groups read (a key the store
     // lacks keeps the value it has); new groups would stamp the version anew.
@@ -298,10 +492,16 @@ void KsSettingsManager::followStore()
     readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
-    if (m_lastFileDirPending)
-        ui.setLastFileDir(m_uiSettings.getLastFileDir());
-    if (m_defaultFontPending)
-        ui.setDefaultFont(m_uiSettings.defaultFont());
+    const QStringList storedKeys = fresh.storedKeys();
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui, &storedKeys);
+    auto stored = std::make_unique<Groups>(Groups{general, i18n, page, zev, ui});
+    keepUnsaved(general, m_generalSettings, m_settled->general);
+    keepUnsaved(i18n, m_i18nSettings, m_settled->i18n);
+    keepUnsaved(page, m_pageSettings, m_settled->page);
+    keepUnsaved(zev, m_zevSettings, m_settled->zev);
+    keepUnsaved(ui, m_uiSettings, m_settled->ui);
+    // An unsaved change of a key locked since is the administrator's again.
+    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui);
 
     const Changes changed = changesTo(general, i18n, page, zev, ui);
     if (changed.general)
@@ -316,6 +516,7 @@ void KsSettingsManager::followStore()
         m_uiSettings = ui;
     m_store->adopt(fresh);
     m_store->setBaseline(groupValues());
+    m_settled = std::move(stored);
     if (changed.i18n)
         setStatic();
     emitChanged(changed);
@@ -334,6 +535,7 @@ void KsSettingsManager::setStatic() const
 void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 {
     m_generalSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigGeneralSettingsChanged();
 }
@@ -341,6 +543,7 @@ void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 {
     m_i18nSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigI18nSettingsChanged();
 }
@@ -348,6 +551,7 @@ void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 {
     m_pageSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigPageSettingsChanged();
 }
@@ -355,6 +559,7 @@ void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 {
     m_zevSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigZevSettingsChanged();
 }
@@ -362,6 +567,7 @@ void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 {
     m_uiSettings = settings;
+    keepLocked();
     write();
     Q_EMIT sigUiSettingsChanged();
 }
@@ -369,13 +575,13 @@ void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 void KsSettingsManager::setLastFileDir(QString dir)
 {
     m_uiSettings.setLastFileDir(dir);
-    m_lastFileDirPending = true;
+    keepLocked();
 }
 
 void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
-    m_defaultFontPending = true;
+    keepLocked();
     KsDocument::setDefaultFont(font);
 }
 
@@ -409,6 +615,16 @@ QSettings::Status KsSettingsManager::getLastWriteStatus() const
     return m_store->lastWriteStatus();
 }
 
+QString KsSettingsManager::getLastReadError() const
+{
+    return m_store->lastReadError();
+}
+
+QString KsSettingsManager::getLastWriteError() const
+{
+    return m_store->lastWriteError();
+}
+
 // For tools that work on the whole store.
 
 void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI18nSettings& i18n,
@@ -421,6 +637,41 @@ void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI1
 QStringList KsSettingsManager::getStoredKeys() const
 {
     return m_store->storedKeys();
+}
+
+bool KsSettingsManager::isLocked(const QString& key) const
+{
+    return m_store->systemDefaults().isLocked(key);
+}
+
+QStringList KsSettingsManager::getLockedKeys() const
+{
+    const KsSystemDefaults& system = m_store->systemDefaults();
+    QStringList keys;
+    if (!system.hasLocks())
+        return keys;
+    const QHash<QString, QVariant> values = groupValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (system.isLocked(it.key()))
+            keys.append(it.key());
+    }
+    keys.sort();
+    return keys;
+}
+
+QVariantMap KsSettingsManager::getSystemDefaults() const
+{
+    QVariantMap values;
+    const QHash<QString, QVariant>& system = m_store->systemDefaults().values();
+    for (auto it = system.cbegin(); it != system.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+void KsSettingsManager::keepLocked()
+{
+    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
+                   m_zevSettings, m_uiSettings);
 }
 
 QString KsSettingsManager::getStoreFileName()

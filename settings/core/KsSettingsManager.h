@@ -148,6 +148,15 @@ public:
     /*! QSettings::status() of the last write: AccessError when the changes could
         not be saved and live in memory only (the next write tries again). */
     QSettings::Status getLastWriteStatus() const;
+    /*! Why the last read could not read the store, or could not mend a
+        damaged one: the step, the file and the system's reason ("opening
+        '.../Corvanta-Folivane.conf': Permission denied"), or who holds the
+        store's lock. Empty after a read that read the store (and mended it). */
+    QString getLastReadError() const;
+    /*! Why the last write failed, in the same form ("creating the lock
+        '...': Permission denied", "writing '...': No space left on device");
+        empty after a write that saved. */
+    QString getLastWriteError() const;
 
     /*! While on, a save of the store by anyone else (another instance, the
         command-line tool, a hand edit) is noticed through the event loop and
@@ -155,13 +164,22 @@ public:
         manager's is replaced as if by its setter, without writing: the
         document defaults are pushed when the regional group changed, and each
         changed group's signal is emitted once, after the manager holds all the
-        new values. In-place changes not yet written (setLastFileDir(),
-        setDefaultFont()) win for their own keys. A damaged or unreadable
-        store changes nothing. Saves close together are taken as one, within
-        20 ms. Off by default. */
+        new values. Changes not yet written (a save that failed,
+        setLastFileDir(), setDefaultFont()) win for their own keys and go to
+        the store with the next save. A damaged or unreadable store changes
+        nothing. Saves close together are taken as one, within 20 ms. The
+        store's folder is watched, or the nearest folder above it that exists
+        (the watch never makes folders); once the system refuses a file watch
+        (inotify's watches or instances used up) the manager looks at the
+        file's size, times and inode every 500 ms instead, until the watch
+        is turned off (isStorePolled()). Off by default. */
     void setStoreWatched(bool on);
-    /*! Whether the manager follows the store (setStoreWatched()). */
+    /*! Whether the manager follows the store (setStoreWatched()), through
+        file watches or by looking at the file. */
     bool isStoreWatched() const;
+    /*! Whether the manager follows the store by looking at the file's stamp,
+        the system having refused it a file watch. */
+    bool isStorePolled() const;
 
     /*! The major version numbers N whose settings the store holds (a
         "version_N/settings" group), ascending, the current one included. */
@@ -172,8 +190,9 @@ public:
         replace the manager's groups with one write into the current version,
         one push of the document defaults and the signal of each group that
         changed. \a major's own group is left as it is. Returns false, and
-        changes nothing, when \a major is the current version, has no settings
-        in the store, or the store cannot be read. */
+        changes nothing (no group, no signal), when \a major is the current
+        version, has no settings in the store, the store cannot be read (now,
+        or at the manager's own last read), or the write fails. */
     bool migrateFrom(int major);
 
     // For tools that work on the whole store (folivane-settings).
@@ -192,6 +211,22 @@ public:
     QStringList getStoredKeys() const;
     /*! The file of the per-user store, whether it exists or not. */
     static QString getStoreFileName();
+
+    // The administrator's defaults and locks, from the system-wide file
+    // "Corvanta/Corvanta-Folivane.conf" of the system configuration folders
+    // (QSettings' fallback, /etc/xdg unless XDG_CONFIG_DIRS says otherwise):
+    // its "version_N/settings" keys are the defaults while the user's store
+    // lacks them (a save never copies them into it), and its "version_N/locked"
+    // list ("general/grid/dx, ui") names keys and groups that keep the
+    // administrator's value, or the built-in default, whatever the user's
+    // store holds; the setters keep them and no save writes them.
+
+    /*! Whether \a key ("general/grid/dx"), or a group it lies below, is locked. */
+    bool isLocked(const QString& key) const;
+    /*! Every locked key the groups write now, groups expanded, sorted. */
+    QStringList getLockedKeys() const;
+    /*! The defaults the system-wide file gives, by key, as stored there. */
+    QVariantMap getSystemDefaults() const;
     /*! The group the settings live in within the store, "version_N/settings". */
     static QString getStoreRoot();
 
@@ -218,6 +253,8 @@ protected:
 private:
     void read();
     void write() const;
+    // Takes the groups as they are for what the store holds (m_settled).
+    void settle() const;
     void setStatic() const;
     // What the five groups write, by key below the root.
     QHash<QString, QVariant> groupValues() const;
@@ -233,12 +270,19 @@ private:
     Changes changesTo(const KsGeneralSettings& general, const KsI18nSettings& i18n,
                       const KsPageSettings& page, const KsZevSettings& zev,
                       const KsUiSettings& ui) const;
-    // The signals of the groups that changed, in the order of the setters' table.
+    // The signals of the groups that changed, in the order of the setters' table,
+    // for as long as the manager lives (a slot may destroy it).
     void emitChanged(const Changes& changed);
     // Replaces all five groups: one write, then the signal of each that changed.
     void replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
                        const KsPageSettings& page, const KsZevSettings& zev, const KsUiSettings& ui);
+    // Watches the store's file and folder (or the nearest folder that exists);
+    // from the first watch the system refuses on, looks at the file's stamp.
     void watchStoreFile();
+    void pollStore();
+    void storeTouched();
+    // Gives the locked keys of every group the administrator's value again.
+    void keepLocked();
 
     KsGeneralSettings m_generalSettings;
     KsI18nSettings m_i18nSettings;
@@ -250,13 +294,23 @@ private:
     bool m_spellCheckLoadedSent = false;
     // Reads and saves the store; see KsStoreSession.
     std::unique_ptr<KsStoreSession> m_store;
-    // Watching the store (setStoreWatched()); the timer gathers a burst of saves.
+    // Watching the store (setStoreWatched()); the follow timer gathers a burst
+    // of saves, the poll timer runs once the system has refused a watch.
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_followTimer = nullptr;
-    // In-place changes not yet written, which a followed store must not undo;
-    // a successful write() clears them.
-    mutable bool m_lastFileDirPending = false;
-    mutable bool m_defaultFontPending = false;
+    QTimer* m_pollTimer = nullptr;
+    QString m_polledStamp;
+    // The groups as the store held them at the last read, successful write or
+    // followed save: what differs from them is not written yet, and a
+    // followed store must not undo it.
+    struct Groups {
+        KsGeneralSettings general;
+        KsI18nSettings i18n;
+        KsPageSettings page;
+        KsZevSettings zev;
+        KsUiSettings ui;
+    };
+    mutable std::unique_ptr<Groups> m_settled;
 
     static KsSettingsManager* m_instance;
     static SpellCheckLoading m_spellCheckLoading;

@@ -2,7 +2,7 @@
 
 #include "KsIniText_p.h"
 
-#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,43 +13,68 @@ struct Block {
     QString name;
     int begin = 0;
     int end = 0;
-    bool foreignKeys = false; // holds keys of the section looked for
+    // Lines of the section looked for in [General], [from, to) with their line break.
+    std::vector<std::pair<int, int>> foreignLines;
 };
 
-std::vector<Block> blocksOf(const QByteArray& text, const QString& prefix)
+struct Blocks {
+    std::vector<Block> list;
+    bool openEnd = false; // the last logical line runs to the end of the text
+};
+
+Blocks blocksOf(const QByteArray& text, const QString& prefix)
 {
-    std::vector<Block> blocks(1);
-    int dataPos = 0;
+    Blocks blocks;
+    blocks.list.resize(1);
+    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
     while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+        blocks.openEnd = lineStart + lineLen >= text.size();
         if (text.at(lineStart) == '[') {
-            blocks.back().end = lineStart;
+            blocks.list.back().end = lineStart;
             Block next;
             next.name = KsIniText::sectionName(text, lineStart, lineLen);
             next.begin = lineStart;
-            blocks.push_back(next);
-        } else if (equalsPos >= 0) {
-            Block& block = blocks.back();
-            // A section whose own name leads into the one looked for holds
-            // nothing but its keys; only the unnamed one ([General]) can hold
-            // keys of any section.
-            if (block.name != prefix && block.name.startsWith(prefix))
-                block.foreignKeys = true;
-            if (!block.name.isEmpty())
-                continue;
-            QString key = block.name;
-            int keyEnd = equalsPos;
-            while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-                --keyEnd;
-            KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-            if (block.name != prefix && key.startsWith(prefix))
-                block.foreignKeys = true;
+            blocks.list.push_back(next);
+            continue;
         }
+        Block& block = blocks.list.back();
+        // Only [General] holds keys of other sections ("version_4\settings\x=1").
+        if (equalsPos < 0 || !block.name.isEmpty())
+            continue;
+        int keyEnd = equalsPos;
+        while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+            --keyEnd;
+        QString key;
+        KsIniText::unescapeKey(text, lineStart, keyEnd, key);
+        if (!key.startsWith(prefix))
+            continue;
+        int to = lineStart + lineLen;
+        if (to < text.size() && text.at(to) == '\r')
+            ++to;
+        if (to < text.size() && text.at(to) == '\n')
+            ++to;
+        block.foreignLines.emplace_back(lineStart, to);
     }
-    blocks.back().end = text.size();
+    blocks.list.back().end = text.size();
     return blocks;
+}
+
+bool isOwn(const Block& block, const QString& prefix)
+{
+    return block.name.startsWith(prefix);
+}
+
+void appendKept(QByteArray& result, const QByteArray& text, const Block& block)
+{
+    int pos = block.begin;
+    for (const auto& line : block.foreignLines) {
+        result += text.mid(pos, line.first - pos);
+        pos = line.second;
+    }
+    result += text.mid(pos, block.end - pos);
 }
 } // namespace
 
@@ -57,45 +82,83 @@ QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const 
                                               const QString& section)
 {
     const QString prefix = section + QLatin1Char('/');
-    const std::vector<Block> old = blocksOf(original, prefix);
-    for (const Block& block : old) {
-        if (block.foreignKeys)
-            return written;
-    }
+    const Blocks old = blocksOf(original, prefix);
     QByteArray own;
-    for (const Block& block : blocksOf(written, prefix)) {
-        if (block.name == prefix) {
-            own = written.mid(block.begin, block.end - block.begin);
-            break;
-        }
+    for (const Block& block : blocksOf(written, prefix).list) {
+        if (isOwn(block, prefix))
+            own += written.mid(block.begin, block.end - block.begin);
     }
-    if (own.isEmpty())
-        return written;
-    if (!own.endsWith("\n\n"))
+    while (own.endsWith('\n'))
+        own.chop(1);
+    if (!own.isEmpty())
         own += '\n';
 
-    QByteArray result;
-    result.reserve(original.size() + own.size());
-    bool placed = false;
-    for (const Block& block : old) {
-        if (block.name == prefix) {
-            if (!placed)
-                result += own;
-            placed = true;
-            continue;
-        }
-        result += original.mid(block.begin, block.end - block.begin);
+    // Where the new section goes: where the old one was, else at the end,
+    // else (an open last line) before the last section's header.
+    const int count = int(old.list.size());
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i) {
+        if (isOwn(old.list[size_t(i)], prefix))
+            at = i;
     }
-    if (!placed) {
+    // A last line that only lacks its line break (no quote or escape open) is
+    // ended by one, as QSettings would write it.
+    const bool openEnd = old.openEnd
+                         && (original.endsWith('\n') || original.endsWith('\r')
+                             || blocksOf(original + '\n', prefix).openEnd);
+    if (at < 0)
+        at = openEnd ? count - 1 : count;
+
+    QByteArray result;
+    result.reserve(original.size() + own.size() + 16);
+    auto place = [&](bool more) {
+        if (own.isEmpty())
+            return;
         if (!result.isEmpty() && !result.endsWith('\n'))
             result += '\n';
         if (!result.isEmpty() && !result.endsWith("\n\n"))
             result += '\n';
         result += own;
+        if (more)
+            result += '\n';
+    };
+    for (int i = 0; i < count; ++i) {
+        const Block& block = old.list[size_t(i)];
+        if (i == at) {
+            if (i == 0 && !isOwn(block, prefix)) {
+                // Before the text's first lines, which need a header of their
+                // own then; a byte order mark stays first.
+                if (original.startsWith("\xef\xbb\xbf"))
+                    result += "\xef\xbb\xbf";
+                place(false);
+                result += "\n[General]\n";
+                Block rest = block;
+                rest.begin = original.startsWith("\xef\xbb\xbf") ? 3 : 0;
+                appendKept(result, original, rest);
+                continue;
+            }
+            place(!isOwn(block, prefix) || i + 1 < count);
+        }
+        if (isOwn(block, prefix))
+            continue;
+        appendKept(result, original, block);
     }
-    while (result.endsWith("\n\n"))
-        result.chop(1);
-    if (!result.endsWith('\n'))
+    if (at >= count)
+        place(false);
+    else if (!openEnd && !result.isEmpty() && !result.endsWith('\n'))
         result += '\n';
+    return result;
+}
+
+QByteArray KsSectionSplice::replacedText(const QByteArray& original, const QString& section)
+{
+    const QString prefix = section + QLatin1Char('/');
+    QByteArray result;
+    for (const Block& block : blocksOf(original, prefix).list) {
+        if (isOwn(block, prefix))
+            result += original.mid(block.begin, block.end - block.begin);
+        for (const auto& line : block.foreignLines)
+            result += original.mid(line.first, line.second - line.first);
+    }
     return result;
 }

@@ -8,21 +8,28 @@
     (internal to the library).
 
     QSettings rewrites the whole file on every save: each section anew, its
-    keys sorted and escaped its own way. The groups of other major versions
-    belong to other builds of the program and are read by nobody here; a save
-    takes only the current version's section from QSettings' text and every
-    other section from the store as it was, byte for byte. */
+    keys sorted and escaped its own way, comments dropped. The groups of other
+    major versions and of other programs are read by nobody here; a save takes
+    only the current version's keys from QSettings' text and everything else
+    from the store as it was, byte for byte. */
 class KsSectionSplice
 {
 public:
     KsSectionSplice() = delete;
 
-    /*! \a written (QSettings' text of the whole store) with every section but
-        \a section ("version_4") as \a original has it. Returns \a written when
-        the two cannot be joined so that they read the same: when \a original
-        holds keys of \a section outside its own section headers. */
+    /*! \a original with the keys of \a section ("version_4") replaced by the
+        section as \a written (QSettings' text of the whole store) has it. What
+        held keys of \a section in \a original goes: its sections (all of them,
+        and those of names below it), and its key lines in [General]. The new
+        section takes the place of the first of them, or comes last; before
+        the last section instead when \a original ends in an open line (a quote
+        or an escape that runs to its end, or no line break), whose bytes stay
+        as they were. The caller checks that the result reads as it should. */
     static QByteArray keepOtherSections(const QByteArray& original, const QByteArray& written,
                                         const QString& section);
+    /*! The bytes of \a original that keepOtherSections() replaces: the
+        sections and [General] lines that hold keys of \a section. */
+    static QByteArray replacedText(const QByteArray& original, const QString& section);
 };
 
 #endif

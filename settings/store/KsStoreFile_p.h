@@ -48,14 +48,55 @@ public:
                        bool durable = true);
     /*! Syncs the file \a path to the disk. */
     static bool sync(const QString& path);
-    /*! Renames \a from, whose data must be synced already, over \a to. */
+    /*! Puts \a from, whose data must be synced already, in place of the store
+        \a to: through a symbolic link to its target (as QSettings writes), with
+        the old file's owner (when the saver may give it), exact permissions,
+        extended attributes and ACLs, or those of a new store (0600); then syncs
+        the folder, so that the new name survives a crash. Other hard links of
+        the old file keep the old text. False, with \a to as it was and \a from
+        left to the caller, when it could not be put in place. */
     static bool replace(const QString& from, const QString& to);
+    /*! The file a write to \a path lands in: \a path with every symbolic link
+        followed (the last one may name a file that does not exist yet). */
+    static QString target(const QString& path);
+    /*! Creates the folder \a path and the missing ones above it, each 0700:
+        the store lists the user's recent files and folders. */
+    static bool makeFolder(const QString& path);
     /*! Sets the modification time of \a path to now, and at least 1 ms past
         \a pastMs: QSettings trusts a file's size and time to the millisecond
         to tell whether its cache of a file is still good. */
     static void moveTimeForward(const QString& path, qint64 pastMs);
     /*! Removes \a path if it exists. */
     static void remove(const QString& path);
+
+    /*! Why the last operation here that failed on this thread failed: the
+        step, the file and errno's text ("writing 'FILE': No space left on
+        device"); empty when none failed since clearFailure(). */
+    static QString lastFailure();
+    static void clearFailure();
+    /*! "STEP 'PATH': REASON", the reason errno's text unless given. */
+    static QString failure(const QString& step, const QString& path, const QString& reason = QString());
+    /*! What \a path is, for a message: "a folder", "a named pipe", "a link to
+        nothing"... */
+    static QString kindOf(const QString& path);
+
+    /*! While one lives, a write beyond the file size limit (RLIMIT_FSIZE, as
+        \c ulimit \c -f sets it) by this thread fails with EFBIG, as on a full
+        disk, instead of killing the process with SIGXFSZ. Only while the
+        application leaves SIGXFSZ at its default: the disposition is never
+        changed, the signal is blocked in this thread alone and a SIGXFSZ the
+        write raised is taken before it is unblocked again. */
+    class SizeLimitGuard
+    {
+    public:
+        SizeLimitGuard();
+        ~SizeLimitGuard();
+        SizeLimitGuard(const SizeLimitGuard&) = delete;
+        SizeLimitGuard& operator=(const SizeLimitGuard&) = delete;
+
+    private:
+        bool m_blocked = false;
+    };
 };
 
 #endif

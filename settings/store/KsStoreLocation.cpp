@@ -38,13 +38,29 @@ QStringList KsStoreLocation::fallbackFiles() const
     };
     // The organisation's file beside the application's folder.
     files << m_userFolder + QLatin1Char('/') + orgFile;
+    for (const QString& f : systemFolders())
+        addFolder(f);
+    files.removeDuplicates();
+    files.removeAll(m_fileName);
+    return files;
+}
+
+QStringList KsStoreLocation::systemFolders()
+{
     // The system folder (the first of the configuration folders unless set).
-    addFolder(folder(QSettings::SystemScope));
     QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     if (!folders.isEmpty())
         folders.removeFirst(); // the user's own
-    for (const QString& f : qAsConst(folders))
-        addFolder(f);
+    folders.prepend(folder(QSettings::SystemScope));
+    return folders;
+}
+
+QStringList KsStoreLocation::systemFiles() const
+{
+    QStringList files;
+    for (const QString& f : systemFolders())
+        files << f + QLatin1Char('/') + m_organisation + QLatin1Char('/') + m_application
+                     + QStringLiteral(".conf");
     files.removeDuplicates();
     files.removeAll(m_fileName);
     return files;

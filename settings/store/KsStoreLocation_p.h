@@ -20,6 +20,10 @@ public:
     QString fileName() const { return m_fileName; }
     /*! The organisation's file and the system files QSettings reads as fallbacks. */
     QStringList fallbackFiles() const;
+    /*! The application's file in each system configuration folder, the one
+        QSettings reads first at the front: where an administrator gives
+        defaults and locks. */
+    QStringList systemFiles() const;
 
     /*! A file name for a QSettings that keeps its values in memory, with their
         types. (An empty name, the usual way, makes QSettings take and drop a
@@ -32,6 +36,9 @@ public:
     static QString folder(int scope);
 
 private:
+    // The system configuration folders, the one of QSettings' system scope first.
+    static QStringList systemFolders();
+
     QString m_organisation;
     QString m_application;
     QString m_userFolder;

@@ -1,5 +1,7 @@
 #include "KsStoreLock_p.h"
 
+#include "KsStoreFile_p.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +11,22 @@
 #include <QThread>
 
 #include <cerrno>
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
-// An empty lock file is what a writer killed between creating and filling it
-// leaves; a live writer fills its lock at once, so one empty this long is stale.
-constexpr int kStaleLockMs = 500;
+// QLockFile creates its lock file, then flocks it, then writes its process
+// number into it: an empty lock nobody holds may be a writer between the
+// first two steps, but not for this long.
+constexpr qint64 kStaleLockMs = 500;
+// A lock naming another machine that nobody holds: on a file system whose
+// flock() does not reach the other machine it may still be held there, so it
+// is given the time QSettings itself gives any lock (as is any lock where
+// there is no flock()).
+constexpr qint64 kOtherHostLockMs = 30000;
 
 // Whether \a name exists but can never be a lock: a folder, a device, a pipe or
 // a link to nothing.
@@ -30,6 +41,93 @@ bool isImpossibleLock(const QString& name)
         return ::stat(path.constData(), &target) != 0 || !S_ISREG(target.st_mode);
     }
     return !S_ISREG(st.st_mode);
+}
+
+QString impossibleLock(const QString& name)
+{
+    return KsStoreFile::failure(QStringLiteral("taking the lock"), name,
+                                QStringLiteral("it is %1, not a lock file").arg(KsStoreFile::kindOf(name)));
+}
+
+qint64 ageMs(const struct stat& st)
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 age = (qint64(now.tv_sec) - qint64(st.st_mtim.tv_sec)) * 1000
+                       + (qint64(now.tv_nsec) - qint64(st.st_mtim.tv_nsec)) / 1000000;
+    return qAbs(age);
+}
+
+// The process number and machine a QLockFile wrote into its lock ("pid\napp\nhost\n...").
+struct LockText {
+    qint64 pid = 0;
+    QByteArray host;
+};
+
+LockText parse(const QByteArray& text)
+{
+    LockText lock;
+    const QList<QByteArray> lines = text.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.size() >= 3 ? lines.at(0).trimmed().toLongLong(&ok) : 0;
+    if (ok && pid > 0) {
+        lock.pid = pid;
+        lock.host = lines.at(2).trimmed();
+    }
+    return lock;
+}
+
+bool isThisHost(const QByteArray& host)
+{
+    return host.isEmpty() || host == QSysInfo::machineHostName().toLocal8Bit();
+}
+
+// Removes the lock file \a name when nobody holds it any more. The kernel
+// tells: a live QLockFile holds a flock() on it, which no other open file can
+// take. A kill can leave such a lock empty or cut short, or whole, naming a
+// process that is gone (a plain QSettings waits 30 s for those), and
+// "<lock>.rmlock" too.
+void clearIfAbandoned(const QString& name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    bool abandoned = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[4096];
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+        const LockText lock = parse(n > 0 ? QByteArray(buffer, int(n)) : QByteArray());
+        const qint64 age = ageMs(st);
+        // A writer flocks its new lock before it writes into it: an empty one
+        // may be a writer's between the two, whose flock() a probe would take.
+        if (n > 0 || age >= kStaleLockMs) {
+            int rc;
+            do {
+                rc = ::flock(fd, LOCK_EX | LOCK_NB);
+            } while (rc != 0 && errno == EINTR);
+            // Where the file system takes no flock(), nobody can be told gone
+            // from here (a process number may be another namespace's): the
+            // lock is given the time QSettings itself gives any lock.
+            if (rc != 0 && errno != EWOULDBLOCK && errno != EAGAIN)
+                abandoned = age >= kOtherHostLockMs;
+            else if (rc == 0)
+                abandoned = lock.pid <= 0 || isThisHost(lock.host) || age >= kOtherHostLockMs;
+        }
+        // QLockFile closes its lock before it removes it: a writer between
+        // the two removes it at once.
+        if (abandoned)
+            QThread::msleep(20);
+    }
+    // Only the very file judged: a writer may have taken the lock anew since
+    // it was opened. Another waiter that judged it holds its flock() until the
+    // name is gone.
+    struct stat now;
+    if (abandoned && ::lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev
+        && now.st_ino == st.st_ino)
+        ::unlink(path.constData());
+    ::close(fd);
 }
 } // namespace
 
@@ -47,10 +145,12 @@ bool KsStoreLock::acquire(int timeoutMs)
 {
     if (m_locked)
         return true;
-    if (isImpossibleLock(m_name))
-        return false;
-    clearStale(m_name.chopped(5));
+    m_error.clear();
     m_lock = std::make_unique<QLockFile>(m_name);
+    // Never by age, never by a process number: a lock held longer than any
+    // stale time, or by a writer in another PID namespace, which QLockFile
+    // cannot find, is a live writer's. clearIfAbandoned() judges instead.
+    m_lock->setStaleLockTime(0);
     QElapsedTimer waited;
     waited.start();
     // QLockFile::tryLock(timeout) sleeps 100 ms, then ever longer, between
@@ -58,22 +158,53 @@ bool KsStoreLock::acquire(int timeoutMs)
     // it tries again soon, at a random moment so that waiters do not collide.
     int pause = 1;
     for (;;) {
-        // A lock is stale by age only when nobody running owns it: QLockFile
-        // would break a live writer's lock held longer than its stale time.
-        m_lock->setStaleLockTime(ownerRuns(m_name) ? 0 : kStaleLockMs);
-        if (m_lock->tryLock(0)) {
+        if (isImpossibleLock(m_name)) {
+            m_error = impossibleLock(m_name);
+            return false;
+        }
+        clearIfAbandoned(m_name + QStringLiteral(".rmlock"));
+        clearIfAbandoned(m_name);
+        // Only a lock nobody holds is tried: QLockFile's tryLock() on a held
+        // one asks its own questions of the holder's process number.
+        errno = 0; // QLockFile keeps the reason of a failed create in errno only
+        if (!QFileInfo::exists(m_name) && m_lock->tryLock(0)) {
             m_locked = true;
+            holdNatively();
             return true;
         }
         // Only a lock someone holds is worth waiting for: one that cannot be
         // written (a full disk, a read-only folder) will not become writable.
-        if (m_lock->error() != QLockFile::LockFailedError)
+        if (m_lock->error() != QLockFile::NoError && m_lock->error() != QLockFile::LockFailedError) {
+            m_error = KsStoreFile::failure(QStringLiteral("creating the lock"), m_name);
             return false;
-        if (waited.elapsed() >= timeoutMs || isImpossibleLock(m_name))
+        }
+        if (waited.elapsed() >= timeoutMs) {
+            qint64 pid = 0;
+            QString host;
+            QString holder;
+            m_error = KsStoreFile::failure(
+                QStringLiteral("waiting for the lock"), m_name,
+                m_lock->getLockInfo(&pid, &host, &holder)
+                    ? QStringLiteral("held by process %1 (%2) on %3 for more than %4 ms")
+                          .arg(pid)
+                          .arg(holder.isEmpty() ? QStringLiteral("?") : holder, host.isEmpty() ? QStringLiteral("?") : host)
+                          .arg(timeoutMs)
+                    : QStringLiteral("held by another writer for more than %1 ms").arg(timeoutMs));
             return false;
-        clearStale(m_name.chopped(5));
+        }
         QThread::usleep(quint64(QRandomGenerator::global()->bounded(pause * 500, pause * 1000 + 1)));
         pause = qMin(pause * 2, 20);
+    }
+}
+
+void KsStoreLock::holdNatively()
+{
+    // QLockFile flocks its lock file, but goes on without when that fails; the
+    // lock is then held here, which also keeps it until the name is gone.
+    m_native = ::open(QFile::encodeName(m_name).constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (m_native >= 0 && ::flock(m_native, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_native);
+        m_native = -1;
     }
 }
 
@@ -81,52 +212,9 @@ void KsStoreLock::release()
 {
     if (m_locked)
         m_lock->unlock();
+    if (m_native >= 0)
+        ::close(m_native);
+    m_native = -1;
     m_locked = false;
     m_lock.reset();
-}
-
-bool KsStoreLock::ownerRuns(const QString& lockFile)
-{
-    // A lock that names nobody (empty, or cut short by a kill), a process that
-    // has ended, or a killed writer its parent has not reaped yet (a zombie,
-    // which QLockFile takes for alive) has no owner that runs.
-    QFile file(lockFile);
-    if (!QFileInfo(lockFile).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = file.read(4096).split('\n');
-    bool ok = false;
-    const qint64 pid = lines.size() >= 3 ? lines.at(0).trimmed().toLongLong(&ok) : 0;
-    if (!ok || pid <= 0)
-        return false;
-    const QByteArray host = lines.at(2).trimmed();
-    if (!host.isEmpty() && host != QSysInfo::machineHostName().toLocal8Bit())
-        return true; // another machine's writer: nothing to tell from here
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        if (QFileInfo::exists(QStringLiteral("/proc/self")))
-            return false;
-        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-    }
-    // "pid (name) S ...": the state follows the last ')'.
-    const QByteArray text = stat.read(4096);
-    const int close = text.lastIndexOf(')');
-    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
-    return state != 'Z' && state != 'X';
-}
-
-void KsStoreLock::clearStale(const QString& storeFile)
-{
-    // QSettings' own lock waits 30 s for a lock it cannot tell is stale: one a
-    // kill left empty or cut short, or one naming a killed writer its parent
-    // has not reaped yet (and "<lock>.rmlock", which a kill can leave behind
-    // too). Such a lock is cleared once it is kStaleLockMs old.
-    const QString lockName = storeFile + QStringLiteral(".lock");
-    for (const QString& name : {lockName + QStringLiteral(".rmlock"), lockName}) {
-        if (!QFileInfo(name).isFile() || ownerRuns(name))
-            continue;
-        QLockFile probe(name);
-        probe.setStaleLockTime(kStaleLockMs);
-        if (probe.tryLock(0))
-            probe.unlock();
-    }
 }

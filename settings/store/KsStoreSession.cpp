@@ -3,6 +3,7 @@
 #include "KsGroupScope_p.h"
 #include "KsIniText_p.h"
 #include "KsSectionSplice_p.h"
+#include "KsStoreContent_p.h"
 #include "KsStoreEncoding.h"
 #include "KsStoreFile_p.h"
 #include "KsStoreLock_p.h"
@@ -13,17 +14,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QPointF>
-#include <QRectF>
-#include <QSizeF>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <memory>
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -33,16 +29,24 @@ constexpr int kSaveLockMs = 5000;
 // A read only needs the lock to mend a damaged store, which can wait for the
 // next save.
 constexpr int kReadLockMs = 1000;
+// How often a read is made when the store changes while it is read.
+constexpr int kReadAttempts = 3;
 
 const QString kShadowInfix = QStringLiteral(".save-");
 
 // A file beside the store for the text of one save; unique to this process
-// and save, so that no QSettings cache of it can stand in for the file.
+// and save, so that no QSettings cache of it can stand in for the file. Taken
+// under the store's lock only: a file of that name is a leftover of a saver
+// killed mid-save (in another PID namespace, or before a restart, with the
+// same process number), and goes.
 QString shadowName(const QString& file)
 {
     static QAtomicInt counter;
-    return file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
-           + QString::number(counter.fetchAndAddRelaxed(1));
+    const QString name = file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
+                         + QString::number(counter.fetchAndAddRelaxed(1));
+    for (const QString& leftover : {name, name + QStringLiteral(".lock"), name + QStringLiteral("-joined")})
+        KsStoreFile::remove(leftover);
+    return name;
 }
 
 void removeShadow(const QString& shadow)
@@ -51,40 +55,63 @@ void removeShadow(const QString& shadow)
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
 }
 
-// The permissions of a file that replaces \a file: its own, or a new file's.
+// The permissions of a file that replaces \a file: its own, or a new store's,
+// which only its user may read (it lists the user's recent files and folders).
 int replacementMode(const QString& file)
 {
     const int permissions = KsStoreFile::permissions(file);
-    return permissions >= 0 ? permissions : 0666;
+    return permissions >= 0 ? permissions : 0600;
 }
 
-// Removes what a saving process killed mid-save left beside the store: its
-// shadow file, QSaveFile's temporary of it, QSettings' lock of it.
+// What a saver killed mid-save left beside the store \a file (or beside its
+// target, when it is a link): its shadow file, QSaveFile's temporary of it,
+// QSettings' lock of it ("<store>.save-<pid>-<n>..."). With \a remove, they are
+// removed, which only a holder of the store's lock may do: every saver holds
+// it for the whole save, in whatever PID namespace or machine it runs, so
+// none is then under way. Without, whether there are any.
+bool leftovers(const QString& file, bool remove)
+{
+    const QString target = KsStoreFile::target(file);
+    QStringList stores = {QFileInfo(file).absoluteFilePath()};
+    if (target != stores.first())
+        stores.append(target);
+    bool found = false;
+    for (const QString& store : stores) {
+        const QFileInfo info(store);
+        const QString prefix = info.fileName() + kShadowInfix;
+        const QString folder = info.absolutePath();
+        // No name filter: QDir turns one into a regular expression and compiles
+        // it, which cost more than the rest of a small store's read on Qt 6.
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.fileName();
+            if (!name.startsWith(prefix))
+                continue;
+            // A process number and a dash: not a file of the user's own.
+            int digits = prefix.size();
+            while (digits < name.size() && name.at(digits).isDigit())
+                ++digits;
+            if (digits == prefix.size() || digits == name.size() || name.at(digits) != QLatin1Char('-'))
+                continue;
+            found = true;
+            if (!remove)
+                return true;
+            KsStoreFile::remove(folder + QLatin1Char('/') + name);
+        }
+    }
+    return found;
+}
+
 void removeLeftovers(const QString& file)
 {
-    const QFileInfo store(file);
-    const QString prefix = store.fileName() + kShadowInfix;
-    const QDir folder = store.dir();
-    // No name filter: QDir turns one into a regular expression and compiles
-    // it, which cost more than the rest of a small store's read on Qt 6.
-    QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (!name.startsWith(prefix))
-            continue;
-        const QString rest = name.mid(prefix.size());
-        bool ok = false;
-        const qint64 pid = rest.left(rest.indexOf(QLatin1Char('-'))).toLongLong(&ok);
-        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            KsStoreFile::remove(folder.filePath(name));
-    }
+    leftovers(file, true);
 }
 
 // Whether every fallback file QSettings would read beside the store is safe to
 // read: missing, or a regular file that passes the check. Sets \a rawText when
-// one holds bytes beyond ASCII.
-bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
+// one holds bytes beyond ASCII; adds the text of each to \a texts.
+bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText, QList<QByteArray>* texts)
 {
     for (const QString& name : location.fallbackFiles()) {
         QByteArray text;
@@ -96,6 +123,7 @@ bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
             if (!scan.isClean())
                 return false;
             *rawText = *rawText || scan.rawText;
+            texts->append(text);
             continue;
         }
         default:
@@ -105,64 +133,130 @@ bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText)
     return true;
 }
 
-bool sameBits(double a, double b)
+// QSettings tells no reason when it cannot write a file: as much written
+// beside \a shadow as the save needed tells it (a full disk, a quota, a file
+// size limit).
+QString whyUnwritten(const QString& shadow, qint64 size)
 {
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    const QString probe = shadow + QStringLiteral("-probe");
+    const bool written = KsStoreFile::create(probe, QByteArray(int(size), '\n'), 0600, false);
+    const int error = errno;
+    KsStoreFile::remove(probe);
+    return KsStoreFile::failure(QStringLiteral("writing"), shadow,
+                                written ? QStringLiteral("what QSettings wrote came out incomplete")
+                                        : QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// QVariant's == compares floating point fuzzily (doubles on Qt 5, QSizeF and
-// QPointF on both): a change in the last digits would never be saved.
-bool identical(const QVariant& a, const QVariant& b)
+// Why a store that exists cannot be written.
+QString notWritable(const QFileInfo& store)
 {
-    switch (a.userType()) {
-    case QMetaType::Double:
-        return sameBits(a.toDouble(), b.toDouble());
-    case QMetaType::Float:
-        return sameBits(double(a.toFloat()), double(b.toFloat()));
-    case QMetaType::QSizeF: {
-        const QSizeF x = a.toSizeF();
-        const QSizeF y = b.toSizeF();
-        return sameBits(x.width(), y.width()) && sameBits(x.height(), y.height());
-    }
-    case QMetaType::QPointF: {
-        const QPointF x = a.toPointF();
-        const QPointF y = b.toPointF();
-        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y());
-    }
-    case QMetaType::QRectF: {
-        const QRectF x = a.toRectF();
-        const QRectF y = b.toRectF();
-        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y()) && sameBits(x.width(), y.width())
-               && sameBits(x.height(), y.height());
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList();
-        const QVariantList y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i) {
-            if (x.at(i).userType() != y.at(i).userType() || !identical(x.at(i), y.at(i)))
-                return false;
-        }
-        return true;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap();
-        const QVariantMap y = b.toMap();
-        if (x.size() != y.size())
-            return false;
-        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
-            if (i.key() != j.key() || i->userType() != j->userType() || !identical(*i, *j))
-                return false;
-        }
-        return true;
-    }
-    default:
-        return a == b;
-    }
+    const QString mode = QString::number(KsStoreFile::permissions(store.filePath()), 8).rightJustified(4, QLatin1Char('0'));
+    if (store.ownerId() != uint(::geteuid()))
+        return QStringLiteral("it belongs to %1 (mode %2), not to this user")
+            .arg(store.owner().isEmpty() ? QString::number(store.ownerId()) : store.owner(), mode);
+    return QStringLiteral("it is read-only (mode %1)").arg(mode);
 }
+
+// Whether what QSettings \a s (at the root, fallbacks off) gives for the keys
+// below the root is what \a texts, the library's reading of the same bytes,
+// holds there ("version_4/settings/general/grid/dx" as "general/grid/dx").
+// QSettings reports no error when its own read of a file fails or is cut
+// short: it parses what it got. Adds to \a known (what QSettings listed) the
+// keys it gives but does not list (those of the root in [General]).
+bool agreesBelow(QSettings& s, QHash<QString, QVariant>* known,
+                 const QHash<QString, QVariant>& texts, const QString& below)
+{
+    QSet<QString> found;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (!it.key().startsWith(below))
+            continue;
+        const QString key = it.key().mid(below.size());
+        auto value = known->find(key);
+        if (value == known->end()) {
+            if (!s.contains(key))
+                return false;
+            value = known->insert(key, s.value(key));
+        }
+        if (!KsStoreContent::agrees(*it, *value))
+            return false;
+        found.insert(key);
+    }
+    return found.size() == known->size();
+}
+
+// Whether the keys below the root that QSettings \a s (at the root) finds in
+// the fallback files and not in the store, \a stored, agree with what one of
+// \a texts, those files as the library read them, holds.
+bool fallbacksAgree(QSettings& s, const QSet<QString>& stored, const QList<QByteArray>& texts,
+                    const QString& below)
+{
+    QList<QHash<QString, QVariant>> files;
+    QSet<QString> expected = stored;
+    for (const QByteArray& text : texts) {
+        files.append(KsStoreContent::texts(text, below));
+        for (auto it = files.last().cbegin(); it != files.last().cend(); ++it) {
+            if (it.key().startsWith(below))
+                expected.insert(it.key().mid(below.size()));
+        }
+    }
+    for (const QString& key : s.allKeys()) {
+        if (!expected.contains(key))
+            return false;
+    }
+    for (const QString& key : qAsConst(expected)) {
+        if (stored.contains(key))
+            continue;
+        if (!s.contains(key))
+            return false;
+        const QVariant value = s.value(key);
+        bool found = false;
+        for (const auto& file : qAsConst(files)) {
+            const auto text = file.constFind(below + key);
+            if (text != file.cend() && KsStoreContent::agrees(*text, value)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// Whether \a text is kept beside \a file already, as a copy of damage.
+bool isKeptAlready(const QString& file, const QByteArray& text)
+{
+    const QFileInfo store(file);
+    const QString prefix = store.fileName() + QStringLiteral(".corrupt-");
+    QDirIterator it(store.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileName().startsWith(prefix) || it.fileInfo().size() != text.size())
+            continue;
+        QByteArray copy;
+        if (KsStoreFile::read(it.filePath(), &copy) == KsStoreFile::Read && copy == text)
+            return true;
+    }
+    return false;
+}
+
+// Keeps \a text, the damaged content of \a file, beside it unless a copy of
+// the same text is there already: a damage that a save could not mend is kept
+// once, not once per attempt.
+bool keepCopyOnce(const QString& file, const QByteArray& text)
+{
+    return isKeptAlready(file, text) || !KsStoreMender::keepCopy(file, text).isEmpty();
+}
+
+// Whether a save of \a section into \a text turns bytes into U+FFFD: bytes
+// that are no UTF-8 in what QSettings' writer rewrites (the rest of the store
+// is kept byte for byte).
+bool rewritesInvalidText(const QByteArray& text, const QString& section)
+{
+    const QByteArray own = KsSectionSplice::replacedText(text, section);
+    return QString::fromUtf8(own).toUtf8() != own;
+}
+
 } // namespace
 
 KsStoreSession::KsStoreSession(const QString& organisation, const QString& application)
@@ -174,24 +268,7 @@ KsStoreSession::~KsStoreSession() = default;
 
 bool KsStoreSession::isSameValue(const QVariant& known, const QVariant& value)
 {
-    // The INI store gives numbers and switches back as text and an empty list
-    // as an invalid value, so a stored value is compared in the written type.
-    if (!known.isValid()) {
-        return !value.isValid()
-               || ((value.userType() == QMetaType::QStringList
-                    || value.userType() == QMetaType::QVariantList)
-                   && value.toList().isEmpty());
-    }
-    if (!value.isValid())
-        return false;
-    if (known.userType() == value.userType())
-        return identical(known, value);
-    QVariant converted = known;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return converted.convert(value.metaType()) && identical(converted, value);
-#else
-    return converted.convert(value.userType()) && identical(converted, value);
-#endif
+    return KsStoreContent::isSameValue(known, value);
 }
 
 void KsStoreSession::adopt(const KsStoreSession& other)
@@ -204,7 +281,9 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_safeStamp = other.m_safeStamp;
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
+    m_system = other.m_system;
     m_readStatus = other.m_readStatus;
+    m_readError = other.m_readError;
 }
 
 QList<int> KsStoreSession::storedVersions() const
@@ -263,18 +342,42 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
                           Damage damage)
 {
+    // A read can write too: a mend, a private copy of a damaged store.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     m_location = KsStoreLocation(m_location.organisation(), m_location.application());
     const QString file = m_location.fileName();
+    m_system = KsSystemDefaults::read(m_location, root);
+    if (leftovers(file, false)) {
+        // Only while no saver is under way, and without waiting for one.
+        KsStoreLock lock(file);
+        if (lock.acquire(0))
+            removeLeftovers(file);
+    }
+    // QSettings reads the file again after the library: another writer's save
+    // in between makes the two disagree, and the read is made once more.
+    for (int attempt = 1;; ++attempt) {
+        const QString before = KsStoreFile::stamp(file);
+        m_readDisagreed = false;
+        readOnce(file, root, readGroups, damage);
+        if (!m_readDisagreed || attempt == kReadAttempts || KsStoreFile::stamp(file) == before)
+            return;
+    }
+}
+
+void KsStoreSession::readOnce(const QString& file, const QString& root,
+                              const std::function<void(QSettings&)>& readGroups, Damage damage)
+{
     m_knownFile.clear();
     forgetUnless(file, root);
     m_readStatus = QSettings::NoError;
-    removeLeftovers(file);
+    m_readError.clear();
 
     QByteArray text;
     if (!KsStoreFile::readWhole(file, &text)) {
         // Nothing of it can be read whole: the groups keep their defaults, and
         // no save writes into it until one can read it.
         m_readStatus = QSettings::AccessError;
+        m_readError = KsStoreFile::lastFailure();
         return;
     }
     const QString stamp = KsStoreFile::stamp(file);
@@ -282,13 +385,18 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     if (!scan.isClean()) {
         if (damage == LeaveDamage || !mendUnderLock(file, &text)) {
             readPrivately(root, KsStoreMender::scan(text).mended, readGroups);
-            m_readStatus = QSettings::FormatError;
+            if (m_readStatus == QSettings::NoError) {
+                m_readStatus = QSettings::FormatError;
+                if (damage == LeaveDamage)
+                    m_readError = KsStoreFile::failure(QStringLiteral("reading"), file,
+                                                       QStringLiteral("it is damaged (the next save mends it)"));
+            }
             return;
         }
         scan = KsStoreMender::scan(text);
         m_readStatus = QSettings::FormatError;
     }
-    readClean(root, scan.rawText, readGroups);
+    readClean(root, text, scan.rawText, readGroups);
     m_rawText = scan.rawText;
     // Bytes that are no UTF-8 are kept aside by the first save, which changes them.
     if (m_readStatus == QSettings::NoError && !scan.invalidText && KsStoreFile::stamp(file) == stamp)
@@ -298,13 +406,17 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
 bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
 {
     KsStoreLock lock(file);
-    if (!lock.acquire(kReadLockMs))
+    if (!lock.acquire(kReadLockMs)) {
+        m_readError = lock.error();
         return false;
+    }
     // The text as it is now, under the lock QSettings writes under.
     QByteArray now;
     const KsStoreFile::ReadResult result = KsStoreFile::read(file, &now);
     if (result != KsStoreFile::Read) {
         *text = now;
+        if (result != KsStoreFile::Missing)
+            m_readError = KsStoreFile::lastFailure();
         return result == KsStoreFile::Missing;
     }
     const KsStoreMender::Scan scan = KsStoreMender::scan(now);
@@ -313,15 +425,20 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
         return true;
     }
     *text = now;
-    if (!scan.mendable)
+    if (!scan.mendable) {
+        m_readError = KsStoreFile::failure(QStringLiteral("mending"), file, QStringLiteral("no mended text of it reads clean"));
         return false;
-    if (KsStoreMender::keepCopy(file, now).isEmpty())
+    }
+    if (!keepCopyOnce(file, now)) {
+        m_readError = KsStoreFile::lastFailure();
         return false;
+    }
     const QString shadow = shadowName(file);
     const bool replaced = KsStoreFile::create(shadow, scan.mended, replacementMode(file))
                           && (KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file)), true)
                           && KsStoreFile::replace(shadow, file);
     if (!replaced) {
+        m_readError = KsStoreFile::lastFailure();
         removeShadow(shadow);
         return false;
     }
@@ -329,14 +446,15 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
     return true;
 }
 
-void KsStoreSession::readClean(const QString& root, bool rawText,
+void KsStoreSession::readClean(const QString& root, const QByteArray& text, bool rawText,
                                const std::function<void(QSettings&)>& readGroups)
 {
     const QString file = m_location.fileName();
     // QSettings reads its fallback files when it is constructed: only when all
     // are safe does it get them.
     bool fallbackText = false;
-    const bool fallbacks = fallbacksAreSafe(m_location, &fallbackText);
+    QList<QByteArray> fallbackTexts;
+    const bool fallbacks = fallbacksAreSafe(m_location, &fallbackText, &fallbackTexts);
     std::unique_ptr<QSettings> s;
     if (fallbacks)
         s = std::make_unique<QSettings>(m_location.organisation(), m_location.application());
@@ -347,20 +465,50 @@ void KsStoreSession::readClean(const QString& root, bool rawText,
     // escapes, which every build reads back, at a fraction of the cost.
     if (rawText || fallbackText)
         KsStoreEncoding::apply(*s);
+    const QString below = root + QLatin1Char('/');
+    bool agreed = true;
     {
         const KsGroupScope scope(*s, root);
         readGroups(*s);
         // What the store itself holds, without the fallbacks.
         s->setFallbacksEnabled(false);
-        m_known.clear();
-        m_stored.clear();
-        for (const QString& key : s->allKeys()) {
-            m_known.insert(key, s->value(key));
-            m_stored.insert(key);
+        takeKnown(*s);
+        agreed = agreesBelow(*s, &m_known, KsStoreContent::texts(text, below), below);
+        m_stored = QSet<QString>(m_known.keyBegin(), m_known.keyEnd());
+        if (agreed && fallbacks && !fallbackTexts.isEmpty()) {
+            s->setFallbacksEnabled(true);
+            agreed = fallbacksAgree(*s, m_stored, fallbackTexts, below);
         }
     }
-    if (s->status() != QSettings::NoError)
+    if (s->status() != QSettings::NoError) {
         m_readStatus = s->status();
+        m_readError = KsStoreFile::failure(QStringLiteral("reading"), file, QStringLiteral("QSettings could not read it"));
+    }
+    if (!agreed)
+        failRead();
+}
+
+void KsStoreSession::takeKnown(QSettings& s)
+{
+    m_known.clear();
+    m_stored.clear();
+    for (const QString& key : s.allKeys()) {
+        m_known.insert(key, s.value(key));
+        m_stored.insert(key);
+    }
+}
+
+void KsStoreSession::failRead()
+{
+    // What QSettings read is not what the file holds: the groups' values are
+    // not the store's, and nothing of them may count as what the store holds.
+    m_readStatus = QSettings::AccessError;
+    m_readDisagreed = true;
+    m_readError = KsStoreFile::failure(QStringLiteral("reading"), m_location.fileName(),
+                                       QStringLiteral("what QSettings read of it is not what the file holds "
+                                                      "(a failed read, or another program changing it)"));
+    m_known.clear();
+    m_stored.clear();
 }
 
 void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
@@ -372,16 +520,20 @@ void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
     m_stored.clear();
     QTemporaryDir folder;
     const QString copy = folder.filePath(QStringLiteral("store.ini"));
-    if (!folder.isValid() || !KsStoreFile::create(copy, text, 0600))
+    if (!folder.isValid() || !KsStoreFile::create(copy, text, 0600)) {
+        failRead();
         return;
+    }
     QSettings s(copy, QSettings::IniFormat);
     KsStoreEncoding::apply(s);
     const KsGroupScope scope(s, root);
     readGroups(s);
-    for (const QString& key : s.allKeys()) {
-        m_known.insert(key, s.value(key));
-        m_stored.insert(key);
-    }
+    takeKnown(s);
+    const QString below = root + QLatin1Char('/');
+    const bool agreed = agreesBelow(s, &m_known, KsStoreContent::texts(text, below), below);
+    m_stored = QSet<QString>(m_known.keyBegin(), m_known.keyEnd());
+    if (!agreed)
+        failRead();
 }
 
 void KsStoreSession::setBaseline(std::function<QHash<QString, QVariant>()> values)
@@ -413,42 +565,104 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     const QString file = m_location.fileName();
     forgetUnless(file, root);
     resolveBaseline();
+    m_writeError.clear();
+    // A file size limit fails the save as a full disk does.
+    const KsStoreFile::SizeLimitGuard sizeLimit;
     // As QSettings does: the folder first, then the lock in it.
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!KsStoreFile::makeFolder(folder))
+        m_writeError = KsStoreFile::failure(QStringLiteral("creating the folder"), folder);
     KsStoreLock lock(file);
-    m_writeStatus = lock.acquire(kSaveLockMs) && saveLocked(file, root, values)
+    const bool locked = lock.acquire(kSaveLockMs);
+    if (!locked && m_writeError.isEmpty())
+        m_writeError = lock.error();
+    m_writeStatus = locked && saveLocked(file, root, values)
                         ? QSettings::NoError
                         : QSettings::AccessError;
+}
+
+bool KsStoreSession::writeFailed(const QString& why)
+{
+    m_writeError = why;
+    return false;
 }
 
 bool KsStoreSession::saveLocked(const QString& file, const QString& root,
                                 const QHash<QString, QVariant>& values)
 {
     const QFileInfo info(file);
-    if (info.exists() && !info.isWritable())
-        return false; // a store made read-only stays as it is
+    if (info.exists() && !info.isWritable()) // a store made read-only stays as it is
+        return writeFailed(KsStoreFile::failure(QStringLiteral("writing"), file, notWritable(info)));
     QByteArray text;
-    if (!KsStoreFile::readWhole(file, &text))
-        return false; // never replace what could not be read whole
+    if (!KsStoreFile::readWhole(file, &text)) // never replace what could not be read whole
+        return writeFailed(KsStoreFile::lastFailure());
     const QString stamp = KsStoreFile::stamp(file);
     // A file this session left and nobody touched since needs no check.
     const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
+    const QString section = root.section(QLatin1Char('/'), 0, 0);
     bool rawText = m_rawText;
     bool mended = false;
+    bool invalidText = false;
     if (!untouched) {
         const KsStoreMender::Scan scan = KsStoreMender::scan(text);
         rawText = scan.rawText;
+        invalidText = scan.invalidText;
         if (!scan.isClean()) {
             // Whatever of the store is dropped is kept aside first.
-            if (!scan.mendable || KsStoreMender::keepCopy(file, text).isEmpty())
-                return false;
+            if (!scan.mendable)
+                return writeFailed(KsStoreFile::failure(QStringLiteral("mending"), file,
+                                                        QStringLiteral("no mended text of it reads clean")));
+            if (!keepCopyOnce(file, text))
+                return writeFailed(KsStoreFile::lastFailure());
             text = scan.mended;
             mended = true;
-        } else if (scan.invalidText && KsStoreMender::keepCopy(file, text).isEmpty()) {
-            // Read as UTF-8, such bytes are written back as U+FFFD.
-            return false;
         }
     }
+
+    // What the store holds now, as the library read it under the lock: the
+    // measure of everything below, not QSettings' own read of the file.
+    const QString below = root + QLatin1Char('/');
+    const QString ownPrefix = section + QLatin1Char('/');
+    const KsStoreContent::Reading before = KsStoreContent::read(text, ownPrefix, true);
+    QHash<QString, QVariant> written;
+    // Keys back at the administrator's default, which the store gives up.
+    QHash<QString, QVariant> removed;
+    KsStoreContent::Reading expected = before;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (m_system.isLocked(it.key()))
+            continue; // the administrator's, whatever the store holds
+        const auto known = m_known.constFind(it.key());
+        // Unchanged and in the store: what is there may be another writer's
+        // newer value. Unchanged and the administrator's default: a later
+        // default of theirs must reach this user.
+        if (known != m_known.constEnd() && isSameValue(*known, it.value())
+            && (before.values.contains(below + it.key()) || m_system.provides(it.key())))
+            continue;
+        if (m_system.provides(it.key()) && isSameValue(m_system.value(it.key()), it.value())) {
+            if (expected.values.remove(below + it.key()) > 0)
+                removed.insert(it.key(), it.value());
+            continue;
+        }
+        written.insert(it.key(), it.value());
+    }
+    QSet<QString> stored;
+    for (auto it = expected.values.cbegin(); it != expected.values.cend(); ++it) {
+        if (it.key().startsWith(below))
+            stored.insert(it.key().mid(below.size()));
+    }
+    // Read as UTF-8 and written back, bytes that are no UTF-8 become U+FFFD:
+    // the text is kept aside first (once), when they lie in what QSettings
+    // rewrites; elsewhere they stay as they are.
+    const bool changesText = invalidText && rewritesInvalidText(text, section);
+    if (written.isEmpty() && removed.isEmpty() && !mended) {
+        // Nothing to save: the store is left as it is, not even touched.
+        m_stored = stored;
+        m_rawText = rawText;
+        m_safeStamp = changesText ? QString() : stamp;
+        return true;
+    }
+    if (changesText && !keepCopyOnce(file, text))
+        return writeFailed(KsStoreFile::lastFailure());
 
     // QSettings writes the new text into a file of its own beside the store,
     // starting from the store's text as it is now.
@@ -456,85 +670,96 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     const int mode = replacementMode(file);
     if (!KsStoreFile::create(shadow, text, mode, false)) {
         removeShadow(shadow);
-        return false;
+        return writeFailed(KsStoreFile::lastFailure());
     }
-    QHash<QString, QVariant> written;
-    QSet<QString> stored;
-    int expectedKeys = 0;
     {
         QSettings s(shadow, QSettings::IniFormat);
         if (rawText)
             KsStoreEncoding::apply(s);
         {
             const KsGroupScope scope(s, root);
-            for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                const auto known = m_known.constFind(it.key());
-                // Unchanged and in the store: what is there may be another
-                // writer's newer value.
-                if (known != m_known.constEnd() && isSameValue(*known, it.value())
-                    && s.contains(it.key()))
-                    continue;
+            for (auto it = written.cbegin(); it != written.cend(); ++it)
                 s.setValue(it.key(), it.value());
-                written.insert(it.key(), it.value());
-            }
-            const QStringList keys = s.allKeys();
-            stored = QSet<QString>(keys.cbegin(), keys.cend());
+            for (auto it = removed.cbegin(); it != removed.cend(); ++it)
+                s.remove(it.key());
         }
-        if (written.isEmpty() && !mended) {
-            // Nothing to save: the store is left as it is, not even touched.
-            removeShadow(shadow);
-            m_stored = stored;
-            m_rawText = rawText;
-            m_safeStamp = stamp;
-            return true;
-        }
-        expectedKeys = s.allKeys().size();
         s.sync();
         if (s.status() != QSettings::NoError) {
             removeShadow(shadow);
-            return false;
+            return writeFailed(whyUnwritten(shadow, text.size() + 64 * 1024));
         }
     }
-    // QSaveFile (Qt 5) reports success after a failed final flush: only what
-    // is on the disk counts. Every key line must be there, whole.
+    // QSaveFile (Qt 5) reports success after a failed final flush, and
+    // QSettings reports none when its read of the file failed: only what is
+    // on the disk counts, read back by the library.
+    KsStoreFile::clearFailure();
     QByteArray saved;
-    bool complete = KsStoreFile::sync(shadow)
-                    && KsStoreFile::read(shadow, &saved) == KsStoreFile::Read
-                    && (saved.isEmpty() || saved.endsWith('\n'));
+    bool complete = KsStoreFile::sync(shadow) && KsStoreFile::read(shadow, &saved) == KsStoreFile::Read;
+    // Every section but the current version's stays as the store had it, byte
+    // for byte; the result must hold what the store held, and the new values.
+    const QByteArray joined = complete ? KsSectionSplice::keepOtherSections(text, saved, section) : QByteArray();
     KsStoreMender::Scan check;
     if (complete) {
-        check = KsStoreMender::scan(saved);
-        complete = check.isClean() && check.keyLines == expectedKeys;
+        check = KsStoreMender::scan(joined);
+        complete = check.isClean() && holdsSaved(KsStoreContent::read(joined, ownPrefix, true), expected, written, below);
     }
-    // Other major versions' sections stay as the store had them, byte for byte.
     QString replacement = shadow;
-    const QString joined = shadow + QStringLiteral("-joined");
+    const QString joinedFile = shadow + QStringLiteral("-joined");
+    if (complete && joined != saved) {
+        complete = KsStoreFile::create(joinedFile, joined, mode);
+        replacement = joinedFile;
+    }
     if (complete) {
-        const QByteArray spliced =
-            KsSectionSplice::keepOtherSections(text, saved, root.section(QLatin1Char('/'), 0, 0));
-        if (spliced != saved) {
-            const KsStoreMender::Scan splicedCheck = KsStoreMender::scan(spliced);
-            if (splicedCheck.isClean() && splicedCheck.keyLines == expectedKeys
-                && KsStoreFile::create(joined, spliced, mode)) {
-                replacement = joined;
-                check = splicedCheck;
-            }
-        }
         KsStoreFile::moveTimeForward(replacement, KsStoreFile::modifiedMs(file));
         complete = KsStoreFile::replace(replacement, file);
     }
     if (!complete) {
         removeShadow(shadow);
-        KsStoreFile::remove(joined);
-        return false;
+        KsStoreFile::remove(joinedFile);
+        return writeFailed(KsStoreFile::lastFailure().isEmpty() ? whyUnwritten(shadow, text.size() + 64 * 1024)
+                                                                : KsStoreFile::lastFailure());
     }
     if (replacement != shadow)
         KsStoreFile::remove(shadow);
     KsStoreFile::remove(shadow + QStringLiteral(".lock"));
-    for (auto it = written.cbegin(); it != written.cend(); ++it)
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        m_known.insert(it.key(), it.value());
+        stored.insert(it.key());
+    }
+    for (auto it = removed.cbegin(); it != removed.cend(); ++it)
         m_known.insert(it.key(), it.value());
     m_stored = stored;
     m_rawText = check.rawText;
     m_safeStamp = KsStoreFile::stamp(file);
+    return true;
+}
+
+bool KsStoreSession::holdsSaved(const KsStoreContent::Reading& after,
+                                const KsStoreContent::Reading& before,
+                                const QHash<QString, QVariant>& written, const QString& below)
+{
+    // The other sections' lines, in order, as they were.
+    if (after.others != before.others || after.otherLines != before.otherLines)
+        return false;
+    int added = 0;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const auto now = after.values.constFind(below + it.key());
+        if (now == after.values.cend() || !KsStoreContent::agrees(*now, it.value()))
+            return false;
+        if (!before.values.contains(below + it.key()))
+            ++added;
+    }
+    if (after.values.size() != before.values.size() + added)
+        return false;
+    for (auto it = before.values.cbegin(); it != before.values.cend(); ++it) {
+        if (it.key().startsWith(below) && written.contains(it.key().mid(below.size())))
+            continue;
+        const auto now = after.values.constFind(it.key());
+        if (now == after.values.cend())
+            return false;
+        // QSettings writes its own escapes: the same text, or the same value.
+        if (*now != *it && !KsStoreContent::agrees(*now, KsStoreContent::decoded(*it)))
+            return false;
+    }
     return true;
 }

@@ -1,7 +1,9 @@
 #ifndef KSSTORESESSION_P_H
 #define KSSTORESESSION_P_H
 
+#include "KsStoreContent_p.h"
 #include "KsStoreLocation_p.h"
+#include "KsSystemDefaults_p.h"
 
 #include <QHash>
 #include <QList>
@@ -63,10 +65,20 @@ public:
 
     QSettings::Status lastReadStatus() const { return m_readStatus; }
     QSettings::Status lastWriteStatus() const { return m_writeStatus; }
+    /*! Why the last read could not read the store, or could not mend it:
+        the step, the file and the system's reason, or who holds the lock;
+        empty after a read that read it (and mended it where needed). */
+    QString lastReadError() const { return m_readError; }
+    /*! Why the last save failed, as lastReadError(); empty after a save. */
+    QString lastWriteError() const { return m_writeError; }
     /*! The keys below the root that the store held at the last read or save. */
     QStringList storedKeys() const;
     /*! The store's file. */
     QString fileName() const { return m_location.fileName(); }
+    /*! The administrator's defaults and locks as the last read found them: a
+        save never writes a locked key, and leaves out a key the store lacks
+        while it keeps the administrator's default. */
+    const KsSystemDefaults& systemDefaults() const { return m_system; }
 
     /*! Whether \a value, about to be saved, is exactly what was read or saved as
         \a known: floating point bit for bit (NaN equal to NaN), a stored text
@@ -74,15 +86,23 @@ public:
     static bool isSameValue(const QVariant& known, const QVariant& value);
 
 private:
+    void readOnce(const QString& file, const QString& root,
+                  const std::function<void(QSettings&)>& readGroups, Damage damage);
     bool mendUnderLock(const QString& file, QByteArray* text);
-    void readClean(const QString& root, bool rawText,
+    void readClean(const QString& root, const QByteArray& text, bool rawText,
                    const std::function<void(QSettings&)>& readGroups);
+    void takeKnown(QSettings& s);
+    void failRead();
     void readPrivately(const QString& root, const QByteArray& text,
                        const std::function<void(QSettings&)>& readGroups);
     bool saveLocked(const QString& file, const QString& root,
                     const QHash<QString, QVariant>& values);
+    static bool holdsSaved(const KsStoreContent::Reading& after,
+                           const KsStoreContent::Reading& before,
+                           const QHash<QString, QVariant>& written, const QString& below);
     void forgetUnless(const QString& file, const QString& root);
     void resolveBaseline();
+    bool writeFailed(const QString& why);
 
     KsStoreLocation m_location;
     // What the session knows of the store, and for which file and root.
@@ -97,8 +117,12 @@ private:
     // The stamp of the file when this session last left it, checked whole.
     QString m_safeStamp;
     bool m_rawText = false;
+    KsSystemDefaults m_system;
+    bool m_readDisagreed = false; // QSettings read other than the library at the last read
     QSettings::Status m_readStatus = QSettings::NoError;
     QSettings::Status m_writeStatus = QSettings::NoError;
+    QString m_readError;
+    QString m_writeError;
 };
 
 #endif

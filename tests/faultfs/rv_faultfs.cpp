@@ -1,13 +1,18 @@
 // An LD_PRELOAD interposer that makes file operations below one folder fail,
-// for the store's fault-injection test. Once armed (rv_faultfs_arm(), called
-// by the program under test), it counts every write, sync, rename and link of
-// a file below RV_FAULT_DIR; the operation numbered RV_FAULT_AT (from 1) fails
-// as RV_FAULT_KIND says:
-//   enospc  it and every later write or sync fail with ENOSPC (a full disk)
+// for the store's fault-injection tests. Once armed (rv_faultfs_arm(), called
+// by the program under test, or from the start when RV_FAULT_ARMED is set), it
+// counts every read, write, sync, close, rename and link of a file below
+// RV_FAULT_DIR; the operation numbered RV_FAULT_AT (from 1) fails as
+// RV_FAULT_KIND says:
+//   enospc  a write, sync or close there and every later write or sync fail
+//           with ENOSPC (a full disk); a read there goes through
 //   short   a write there writes half of what it was given, every later write
-//           or sync fails with ENOSPC (a disk that fills up within a write)
+//           or sync fails with ENOSPC (a disk that fills up within a write); a
+//           read there reads half of what it was asked for (as a read may)
 //   eio     it alone fails with EIO
-// rv_faultfs_count() tells how many operations were counted since arming.
+//   eintr   it alone fails with EINTR, having done nothing (a close is done)
+// rv_faultfs_count() tells how many operations were counted since arming; when
+// RV_FAULT_COUNT_FILE names a file, the count is written there at the exit.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
@@ -19,10 +24,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
-bool g_armed = false;
+bool g_armed = getenv("RV_FAULT_ARMED") != nullptr;
 bool g_full = false;
 long g_count = 0;
 
@@ -82,24 +88,35 @@ bool absoluteBelow(int dirfd, const char* path)
     return fdBelow(dirfd);
 }
 
-// What happens to the counted operation: 0 goes through, 1 fails, 2 is a
-// short write.
-int decide(bool isWrite)
+enum Op { Read, Write, Other };
+
+// What happens to the counted operation: 0 goes through, 1 fails (errno set),
+// 2 is a short write or read.
+int decide(Op op)
 {
     if (!g_armed)
         return 0;
-    const long n = ++g_count;
-    if (g_full && isWrite)
+    const long n = __atomic_add_fetch(&g_count, 1, __ATOMIC_SEQ_CST);
+    if (g_full && op == Write) {
+        errno = ENOSPC;
         return 1;
+    }
     if (n != faultAt())
         return 0;
     if (strcmp(kind(), "eio") == 0) {
         errno = EIO;
         return 1;
     }
+    if (strcmp(kind(), "eintr") == 0) {
+        errno = EINTR;
+        return 1;
+    }
+    const bool isShort = strcmp(kind(), "short") == 0;
     g_full = true;
+    if (op == Read)
+        return isShort ? 2 : 0;
     errno = ENOSPC;
-    return isWrite && strcmp(kind(), "short") == 0 ? 2 : 1;
+    return op == Write && isShort ? 2 : 1;
 }
 
 template <typename F>
@@ -108,10 +125,31 @@ F next(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// A sync that fails leaves the errno decide() set.
+// A sync that fails leaves the errno decide() set; after a full disk every
+// sync fails as well.
 bool syncFails(int fd)
 {
-    return g_armed && fdBelow(fd) && decide(false) == 1;
+    if (!g_armed || !fdBelow(fd))
+        return false;
+    const bool full = g_full;
+    if (decide(Other) == 1)
+        return true;
+    if (full) {
+        errno = ENOSPC;
+        return true;
+    }
+    return false;
+}
+
+__attribute__((destructor)) void writeCount()
+{
+    const char* file = getenv("RV_FAULT_COUNT_FILE");
+    if (!file)
+        return;
+    if (FILE* f = fopen(file, "w")) {
+        fprintf(f, "%ld\n", g_count);
+        fclose(f);
+    }
 }
 } // namespace
 
@@ -121,7 +159,7 @@ void rv_faultfs_arm()
 {
     g_armed = true;
     g_full = false;
-    g_count = 0;
+    __atomic_store_n(&g_count, 0, __ATOMIC_SEQ_CST);
 }
 
 void rv_faultfs_disarm()
@@ -139,9 +177,8 @@ ssize_t write(int fd, const void* buf, size_t count)
 {
     static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     if (count > 0 && g_armed && fdBelow(fd)) {
-        switch (decide(true)) {
+        switch (decide(Write)) {
         case 1:
-            errno = g_full ? ENOSPC : EIO;
             return -1;
         case 2:
             return real(fd, buf, count / 2 > 0 ? count / 2 : 0);
@@ -150,6 +187,96 @@ ssize_t write(int fd, const void* buf, size_t count)
         }
     }
     return real(fd, buf, count);
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int iovcnt)
+{
+    static auto real = next<ssize_t (*)(int, const struct iovec*, int)>("writev");
+    if (iovcnt > 0 && g_armed && fdBelow(fd)) {
+        switch (decide(Write)) {
+        case 1:
+            return -1;
+        case 2:
+            return real(fd, iov, 1); // the first piece only
+        default:
+            break;
+        }
+    }
+    return real(fd, iov, iovcnt);
+}
+
+ssize_t read(int fd, void* buf, size_t count)
+{
+    static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+    if (count > 0 && g_armed && fdBelow(fd)) {
+        switch (decide(Read)) {
+        case 1:
+            return -1;
+        case 2:
+            return real(fd, buf, count > 1 ? count / 2 : count);
+        default:
+            break;
+        }
+    }
+    return real(fd, buf, count);
+}
+
+ssize_t __read_chk(int fd, void* buf, size_t count, size_t)
+{
+    return read(fd, buf, count);
+}
+
+ssize_t pread64(int fd, void* buf, size_t count, off_t offset)
+{
+    static auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
+    if (count > 0 && g_armed && fdBelow(fd)) {
+        switch (decide(Read)) {
+        case 1:
+            return -1;
+        case 2:
+            return real(fd, buf, count > 1 ? count / 2 : count, offset);
+        default:
+            break;
+        }
+    }
+    return real(fd, buf, count, offset);
+}
+
+ssize_t pread(int fd, void* buf, size_t count, off_t offset)
+{
+    return pread64(fd, buf, count, offset);
+}
+
+ssize_t readv(int fd, const struct iovec* iov, int iovcnt)
+{
+    static auto real = next<ssize_t (*)(int, const struct iovec*, int)>("readv");
+    if (iovcnt > 0 && g_armed && fdBelow(fd)) {
+        switch (decide(Read)) {
+        case 1:
+            return -1;
+        case 2:
+            return real(fd, iov, 1);
+        default:
+            break;
+        }
+    }
+    return real(fd, iov, iovcnt);
+}
+
+int close(int fd)
+{
+    static auto real = next<int (*)(int)>("close");
+    if (!g_armed || !fdBelow(fd))
+        return real(fd);
+    // The descriptor is gone whatever close() reports, as on Linux.
+    const int outcome = decide(Other);
+    const int saved = errno;
+    const int rc = real(fd);
+    if (outcome == 1) {
+        errno = saved;
+        return -1;
+    }
+    return rc;
 }
 
 int fsync(int fd)
@@ -167,7 +294,7 @@ int fdatasync(int fd)
 int rename(const char* from, const char* to)
 {
     static auto real = next<int (*)(const char*, const char*)>("rename");
-    if (g_armed && absoluteBelow(AT_FDCWD, to) && decide(false) == 1)
+    if (g_armed && absoluteBelow(AT_FDCWD, to) && decide(Other) == 1)
         return -1;
     return real(from, to);
 }
@@ -175,7 +302,7 @@ int rename(const char* from, const char* to)
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     static auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
-    if (g_armed && absoluteBelow(toDir, to) && decide(false) == 1)
+    if (g_armed && absoluteBelow(toDir, to) && decide(Other) == 1)
         return -1;
     return real(fromDir, from, toDir, to);
 }
@@ -183,7 +310,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     static auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
-    if (g_armed && absoluteBelow(toDir, to) && decide(false) == 1)
+    if (g_armed && absoluteBelow(toDir, to) && decide(Other) == 1)
         return -1;
     return real(fromDir, from, toDir, to, flags);
 }
@@ -191,7 +318,7 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
-    if (g_armed && absoluteBelow(toDir, to) && decide(false) == 1)
+    if (g_armed && absoluteBelow(toDir, to) && decide(Other) == 1)
         return -1;
     return real(fromDir, from, toDir, to, flags);
 }

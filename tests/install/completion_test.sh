@@ -41,7 +41,10 @@ complete_line()
 }
 
 store=$work/store
+mkdir -p "$store"
 "$tool" --store "$store" set general/grid/dx 20 >/dev/null || { echo "the tool cannot write $store"; exit 1; }
+# A value holding a line break forges no key of its own.
+"$tool" --store "$store" set ui/last_file_dir $'/r\nfake/key = 1' >/dev/null || { echo "the tool cannot write $store"; exit 1; }
 before=$(cksum "$store"/Corvanta/*)
 
 complete_line "+dictionaries export get import launch reset set show spell where" ""
@@ -51,6 +54,7 @@ complete_line "+--help --json --store --version" --
 complete_line "general i18n page ui zev" show ""
 complete_line "general/grid/dx general/grid/dy" get general/grid/d
 complete_line "general/grid/dx general/grid/dy" --store "$store" get general/grid/d
+complete_line "" --store "$store" get fake/
 complete_line "i18n/unit/type" --store = "$store" --json get i18n/unit/t
 complete_line "+ui/window_size ui/recent_file" --store "$store" get ui/
 complete_line "" get general/grid/dx ""
@@ -61,6 +65,41 @@ complete_line "+de_DE en_US sv_SE" spell ""
 complete_line "en_US" spell en
 complete_line "$work/store" --store "$work/st"
 complete_line "--help" show --h
+# Values: a switch's, an enumerated key's (as stored), none for a number.
+complete_line "false true" set ui/use_big_icons ""
+complete_line "0 1 2" --store "$store" set general/state_dpi ""
+complete_line "10000" set general/grid/dx 20 i18n/unit/type 10
+complete_line "" set general/grid/dx 2
+# The commands' own options, and what follows them.
+complete_line "--any-version" import --any
+complete_line "+-" import --any-version ""
+complete_line "$work/store" import --any-version "$work/st"
+complete_line "--replace" migrate --r
+complete_line "+general general/grid/dx ui/window_size" monitor ""
+complete_line "spell" help sp
+complete_line "+import migrate set show" help ""
+# The versions migrate can carry over: the current one is not among them.
+mkdir -p "$work/versions/Corvanta"
+printf '[version_2]\nsettings\\general\\grid\\dx=12\n\n[version_3]\nsettings\\general\\grid\\dx=13\n' \
+    >"$work/versions/Corvanta/Corvanta-Folivane.conf"
+complete_line "2 3" --store "$work/versions" migrate ""
+complete_line "" --store "$work/versions" migrate 3 ""
+
+# The languages of spell come without opening a dictionary: no command that
+# opens one runs.
+calls=$work/calls
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$calls" "$tool" >"$work/logging-tool"
+chmod +x "$work/logging-tool"
+plain_tool=$tool
+tool=$work/logging-tool
+complete_line "de_DE en_US es_ES fr_FR it_IT ja_JP nl_NL pt_PT sv_SE" spell ""
+complete_line "sv_SE" spell sv
+tool=$plain_tool
+if grep -Eq '^(--store [^ ]* )?(dictionaries|spell)( |$)' "$calls"; then
+    echo "FAIL: completing spell ran a command that opens dictionaries:"
+    cat "$calls"
+    failures=$((failures + 1))
+fi
 
 # The completion only looks: the store is as it was.
 [[ $(cksum "$store"/Corvanta/*) == "$before" ]] \

@@ -21,7 +21,15 @@ if(NOT installed STREQUAL expected)
 endif()
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DEXPECTED_QT_MAJOR=${QT_MAJOR} -DHEADER_LIST=${HEADER_LIST}
-    "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
+    -DCMAKE_PREFIX_PATH=${prefix} -DPACKAGE=${PACKAGE} -DEXPECTED_QT_MAJOR=${QT_MAJOR} -DHEADER_LIST=${HEADER_LIST}
+    -DQUICKSTART_SOURCE=${QUICKSTART} "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
+include(${CMAKE_CURRENT_LIST_DIR}/check_quickstart.cmake)
+# A build without install RPATHs (the Debian packages' own) leaves the
+# library's dependencies to the loader's path: the quick start, which uses no
+# symbol of the document library itself, does not name it.
+file(GLOB_RECURSE library ${prefix}/libRivurevo211*.so)
+list(GET library 0 library)
+get_filename_component(libdir ${library} DIRECTORY)
+check_quickstart(${WORK_DIR}/build/quickstart ${WORK_DIR} LD_LIBRARY_PATH=${libdir})

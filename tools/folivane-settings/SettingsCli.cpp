@@ -24,12 +24,14 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSocketNotifier>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <string>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,9 +69,14 @@ const Command kCommands[] = {
     {"show", "show [GROUP]",
      "every setting (of one group: general, i18n, page, ui, zev)",
      "Prints KEY = VALUE for every setting, or for those of GROUP. A value the\n"
-     "store does not hold is marked [default]; one read from an older key that the\n"
-     "store still holds is marked [from OLD_KEY]. With --json: an array of objects\n"
-     "with key, value, type and stored (and legacy_key where it applies).\n"},
+     "store does not hold is marked [default], or [system] where it is the\n"
+     "administrator's default from the system-wide file; one read from an older key\n"
+     "that the store still holds is marked [from OLD_KEY]; a key the administrator\n"
+     "locked is marked [locked] as well. A value holding a line break or another\n"
+     "control character, or beginning with a double quote, is printed as a JSON\n"
+     "string (\"a\\nb\"); get prints it as it is. With --json: an array of objects\n"
+     "with key, value, type, stored, system and locked (and legacy_key where it\n"
+     "applies).\n"},
     {"get", "get KEY", "one setting, KEY as show prints it",
      "Prints the value of KEY. With --json: an object with key, value, type and\n"
      "stored.\n"},
@@ -77,7 +84,11 @@ const Command kCommands[] = {
      "Prints, for KEY or every key of GROUP (of all groups without an argument):\n"
      "one line of meaning, the type and unit of measure, the default, the current\n"
      "value and whether the store holds it, and the named values of enumerated\n"
-     "keys (as stored). With --json: an array of objects.\n"},
+     "keys (as stored); a key the administrator locked says so. With --json: an\n"
+     "array of objects.\n"},
+    {"writable", "writable KEY", "whether KEY can be changed (false when the administrator locked it)",
+     "Prints true, or false when the administrator locked KEY in the system-wide\n"
+     "file. With --json: an object with key and writable.\n"},
     {"set", "set KEY VALUE [KEY VALUE]...", "change settings, several pairs together",
      "Changes the settings in one save of the store; either every pair is taken\n"
      "or none. Several pairs are needed where values only make sense together\n"
@@ -85,10 +96,12 @@ const Command kCommands[] = {
      "custom values (i18n/unit/name together with i18n/unit/type 10000). A value\n"
      "that the group would change is refused. A change that changes another\n"
      "setting as well (a smaller ui/nof_max_recent_file shortens ui/recent_file)\n"
-     "names it on standard error.\n"},
+     "names it on standard error. A change of a key the administrator locked\n"
+     "ends with exit code 4.\n"},
     {"reset", "reset [GROUP|KEY]", "back to the defaults (everything without an argument)",
-     "Sets KEY, every key of GROUP, or every setting to its default, in one save\n"
-     "of the store.\n"},
+     "Sets KEY, every key of GROUP, or every setting to its default (the\n"
+     "administrator's where the system-wide file gives one), in one save of the\n"
+     "store. A locked key keeps the administrator's value.\n"},
     {"export", "export [FILE|-]", "all settings as JSON (to standard output without FILE or with -)",
      "Writes every setting as JSON: {\"application\": ..., \"version\": N,\n"
      "\"settings\": {KEY: VALUE, ...}}. A FILE is replaced only once it is complete.\n"},
@@ -100,13 +113,15 @@ const Command kCommands[] = {
      "another major version (\"version\") unless --any-version is given, which\n"
      "takes over the keys that exist under the same names here (migrate carries\n"
      "the settings of an older version in the store over as that version stored\n"
-     "them).\n"},
+     "them). An entry that would change a locked key ends with exit code 4.\n"},
     {"dictionaries", "dictionaries", "the spell-check dictionaries and whether they are loaded",
      "Lists the language types 0 to 8 with their locale, name, whether a checker\n"
      "is loaded and the files it is loaded from. With --json: an array of objects.\n"},
     {"spell", "spell LANGUAGE WORD...", "check words (LANGUAGE: 0-8, a locale such as de_DE, or a name)",
      "Checks each WORD with the dictionary of LANGUAGE and prints whether it is\n"
-     "correct, with suggestions for a misspelt one.\n"},
+     "correct, with suggestions for a misspelt one. The exit code is 0 whether the\n"
+     "words are spelt right or not; it tells only whether they could be checked.\n"
+     "With --json: an array of objects with word, correct and suggestions.\n"},
     {"launch", "launch", "a port and the arguments for starting the simulation program",
      "Draws a port from the configured range and prints it with the simulation\n"
      "program, the host address and the arguments to start it with. With --json:\n"
@@ -121,13 +136,17 @@ const Command kCommands[] = {
      "Lists each major version N that has settings in the store (the group\n"
      "version_N/settings), the current one marked. With --json: an array of\n"
      "objects with major, current and stored.\n"},
-    {"migrate", "migrate [MAJOR]", "carry an older version's settings over into this one",
+    {"migrate", "migrate [--replace] [MAJOR]", "carry an older version's settings over into this one",
      "Reads the settings of major version MAJOR (by default the newest older than\n"
      "the current one) as this version reads its own, and replaces every setting\n"
      "of the current version with them in one save. MAJOR's own settings stay as\n"
-     "they are. Exit code 1 when there is nothing to carry over.\n"},
+     "they are. When the current version holds settings of its own, they are\n"
+     "replaced only with --replace (export keeps a copy of them first); without\n"
+     "it, migrate names them and changes nothing (exit code 2). Exit code 5 when\n"
+     "there is nothing to carry over.\n"},
     {"where", "where", "the file of the store",
-     "Prints the file of the store (with --store, the one below DIR).\n"},
+     "Prints the file of the store (with --store, the one below DIR). With --json:\n"
+     "an object with file.\n"},
 };
 
 const Command* findCommand(const QString& name)
@@ -153,8 +172,11 @@ const char* const kExitCodes =
     "  1  the store could not be read or saved (the message names the file and the\n"
     "     reason), or a file or dictionary could not be used\n"
     "  2  usage error: unknown command, option, group or key, or a missing argument\n"
-    "  3  a value that does not parse or that the group refuses, or an import file\n"
-    "     that is not an export of this program's settings\n"
+    "  3  a value that does not parse, that the group refuses or that the store\n"
+    "     cannot keep, or an import file that is not an export of this program's\n"
+    "     settings\n"
+    "  4  a change of a key the administrator locked (writable KEY tells)\n"
+    "  5  migrate found nothing to carry over\n"
     "On any error the store is left as it was.\n";
 
 // The edit distance of two short texts, for "did you mean".
@@ -176,14 +198,16 @@ int distance(const QString& a, const QString& b)
     return row[size_t(b.size())];
 }
 
-bool canWrite(const QString& path)
+// A key or value named in a message: safe to print (see
+// ValueCodec::printable()), and a line or two at most however long the input.
+QString inMessage(const QString& text)
 {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-bool canRead(const QString& path)
-{
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+    const int most = 120;
+    if (text.size() <= most)
+        return ValueCodec::printable(text);
+    return QStringLiteral("%1... (%2 characters)")
+        .arg(ValueCodec::printable(text.left(most)))
+        .arg(text.size());
 }
 
 // The copies of a damaged store that the library kept beside it.
@@ -194,36 +218,49 @@ QStringList keptCopies(const QString& storeFile)
                                 QDir::Name);
 }
 
-// Why the store could not be saved, as far as the file system tells.
-QString saveFailure(const QString& storeFile)
+// Whether an export replaces \a path through a temporary file: a regular file
+// or a new one (at the end of any symbolic links). Anything else (a pipe, a
+// device, a folder, /dev/stdout and other links through /proc) is written in
+// place: a rename over it would put a plain file where it was.
+bool replacedWhole(const QString& path)
 {
-    const QFileInfo info(storeFile);
-    if (info.isDir())
-        return QStringLiteral("it is a folder, not a file");
-    QDir folder = info.dir();
-    if (!folder.exists()) {
-        while (!folder.exists() && !folder.isRoot())
-            folder.setPath(QFileInfo(folder.absolutePath()).path());
-        return canWrite(folder.absolutePath())
-                   ? QStringLiteral("its folder could not be created")
-                   : QStringLiteral("its folder cannot be created in the read-only folder '%1'")
-                         .arg(QDir::toNativeSeparators(folder.absolutePath()));
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) {
+        if (info.absoluteFilePath().startsWith(QLatin1String("/proc/")))
+            return false;
+        info.setFile(info.symLinkTarget());
     }
-    if (!canWrite(folder.absolutePath()))
-        return QStringLiteral("its folder '%1' is read-only")
-            .arg(QDir::toNativeSeparators(folder.absolutePath()));
-    if (info.exists() && !canWrite(storeFile))
-        return QStringLiteral("the file is read-only");
-    // Try to write as much as the save needed beside it; the error is the save's.
-    QTemporaryFile probe(folder.filePath(QStringLiteral(".folivane-settings-XXXXXX")));
-    if (!probe.open())
-        return probe.errorString();
-    const QByteArray block(64 * 1024, '\n');
-    for (qint64 left = info.size() + block.size(); left > 0; left -= block.size()) {
-        if (probe.write(block) != block.size() || !probe.flush())
-            return QStringLiteral("%1 (is the disk full?)").arg(probe.errorString());
+    if (info.absoluteFilePath().startsWith(QLatin1String("/proc/")))
+        return false;
+    struct stat st;
+    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// Writes \a data into the existing \a path as it is, checking every write and
+// the close.
+bool writeInPlace(const QString& path, const QByteArray& data, QString* error)
+{
+    const auto failed = [error] {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return failed();
+    for (qint64 done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed();
+            ::close(fd);
+            return false;
+        }
+        done += n;
     }
-    return QStringLiteral("the file could not be written");
+    return ::close(fd) == 0 || failed();
 }
 
 // Reads at most SettingsCli::kMaxImportBytes from a regular file or a pipe.
@@ -328,10 +365,13 @@ QString SettingsCli::helpText()
     text += QStringLiteral(
         "\n"
         "Options:\n"
-        "  --store DIR             use the store below DIR instead of the user's own\n"
+        "  --store DIR             use the store below the folder DIR, which must exist,\n"
+        "                          instead of the user's own\n"
         "                          (DIR/Corvanta/Corvanta-Folivane.conf)\n"
         "  --json                  machine-readable output for show, get, describe,\n"
-        "                          dictionaries, launch, versions and monitor\n"
+        "                          writable, dictionaries, spell, launch, versions,\n"
+        "                          monitor and where (export writes JSON anyway); set,\n"
+        "                          reset, import and migrate refuse it\n"
         "  --help                  this text; after a command, that command's help\n"
         "  --version               the program's version\n"
         "\n"
@@ -342,6 +382,11 @@ QString SettingsCli::helpText()
         "Values: integers (40), numbers (2.5), true/false, sizes (800x850), colours\n"
         "(#c0c0c0), texts, lists as JSON arrays ([\"a\",\"b\"]), fonts in Qt's string\n"
         "form (Sans,10,-1,5,50,0,0,0,0,0), bytes as base64, single characters.\n"
+        "The store keeps a font without style name, stretch, spacing or\n"
+        "capitalisation, with a point size or a pixel size (not both) above 0: a\n"
+        "font it would not keep as given is refused (exit code 3), naming what\n"
+        "would be lost. Fonts are printed in Qt 5's form (weights 0-99) on both\n"
+        "builds, which both read.\n"
         "\n"
         "The store is written only by set, reset and import, and by any command that\n"
         "finds it damaged: the library then keeps the damaged file as\n"
@@ -358,10 +403,21 @@ QString SettingsCli::commandHelp(const QString& command)
     const Command* c = findCommand(command);
     if (!c)
         return QString();
+    QString details = QLatin1String(c->details);
+    // The languages, from the library's own list: the bash completion reads
+    // them here, which opens no dictionary.
+    if (command == QLatin1String("spell")) {
+        details += QStringLiteral("\nLanguages:\n");
+        for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+            const CvLanguage language{CvLanguage::Type(t)};
+            details += QStringLiteral("  %1  %2 %3\n").arg(t).arg(language.getLocale().leftJustified(6),
+                                                                 language.getName());
+        }
+    }
     return QStringLiteral("Usage: folivane-settings [--store DIR] [--json] %1\n\n%2.\n\n%3\n%4")
         .arg(QLatin1String(c->synopsis), QString::fromLatin1(c->summary).left(1).toUpper()
                                              + QString::fromLatin1(c->summary).mid(1),
-             QLatin1String(c->details), QLatin1String(kExitCodes));
+             details, QLatin1String(kExitCodes));
 }
 
 int SettingsCli::usage(const QString& message)
@@ -395,19 +451,8 @@ int SettingsCli::openStore()
     switch (m.getLastReadStatus()) {
     case QSettings::NoError:
         return Ok;
-    case QSettings::AccessError: {
-        // The library reads neither what is not a regular file nor a store too
-        // large to read whole.
-        const QFileInfo info(file);
-        QString reason;
-        if (info.exists() && !info.isFile())
-            reason = QStringLiteral("it is not a file");
-        else if (info.size() > qint64(512) * 1024 * 1024)
-            reason = QStringLiteral("it is larger than 512 MiB");
-        else
-            reason = canRead(file) ? QStringLiteral("access denied") : QStringLiteral("permission denied");
-        return fail(Failure, QStringLiteral("cannot read the store '%1': %2").arg(shown, reason));
-    }
+    case QSettings::AccessError:
+        return fail(Failure, QStringLiteral("cannot read the store '%1': %2").arg(shown, m.getLastReadError()));
     case QSettings::FormatError:
         break;
     }
@@ -422,11 +467,9 @@ int SettingsCli::openStore()
         m_err.flush();
         return Ok;
     }
-    if (QFileInfo(file).exists() && !QFileInfo(file).isFile())
-        return fail(Failure, QStringLiteral("cannot read the store '%1': it is not a file").arg(shown));
     return fail(Failure, QStringLiteral("cannot read the store '%1': it is damaged and could not "
-                                        "be mended (a copy could not be kept beside it)")
-                             .arg(shown));
+                                        "be mended (%2)")
+                             .arg(shown, m.getLastReadError()));
 }
 
 int SettingsCli::checkSaved()
@@ -435,9 +478,9 @@ int SettingsCli::checkSaved()
         return Ok;
     // The next write would fail alike; leave the store as it is.
     m_changed = false;
-    const QString file = KsSettingsManager::getStoreFileName();
     return fail(Failure, QStringLiteral("could not save the store '%1': %2; nothing was changed")
-                             .arg(QDir::toNativeSeparators(file), saveFailure(file)));
+                             .arg(QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()),
+                                  manager().getLastWriteError()));
 }
 
 SettingsGroupAccess* SettingsCli::group(const QString& name) const
@@ -465,7 +508,34 @@ QString SettingsCli::origin(const QString& key) const
     const QString legacy = SettingsDescriptions::legacyKey(key);
     if (!legacy.isEmpty() && isStored(legacy))
         return QStringLiteral("[from %1]").arg(legacy);
-    return QStringLiteral("[default]");
+    return KsSettingsManager::i().getSystemDefaults().contains(key) ? QStringLiteral("[system]")
+                                                                    : QStringLiteral("[default]");
+}
+
+QString SettingsCli::marks(const QString& key) const
+{
+    if (!KsSettingsManager::i().isLocked(key))
+        return origin(key);
+    // Whatever the store holds: the value is the administrator's, or built in.
+    return KsSettingsManager::i().getSystemDefaults().contains(key) ? QStringLiteral("[system] [locked]")
+                                                                    : QStringLiteral("[default] [locked]");
+}
+
+std::unique_ptr<KsSettings> SettingsCli::makeDefaults(const SettingsGroupAccess& access) const
+{
+    std::unique_ptr<KsSettings> defaults = access.makeDefaults();
+    QVariantMap values = KsSettingsSnapshot::take(*defaults);
+    const QVariantMap system = KsSettingsManager::i().getSystemDefaults();
+    bool given = false;
+    for (auto it = system.cbegin(); it != system.cend(); ++it) {
+        if (groupOf(it.key()) == access.name()) {
+            values.insert(it.key(), it.value());
+            given = true;
+        }
+    }
+    if (given)
+        KsSettingsSnapshot::apply(*defaults, values);
+    return defaults;
 }
 
 QStringList SettingsCli::knownKeys() const
@@ -488,6 +558,10 @@ QString SettingsCli::suggestion(const QString& wrong, const QStringList& candida
     QString best;
     int bestDistance = std::max(2, int(wrong.size()) / 3) + 1;
     for (const QString& c : candidates) {
+        // The distance is at least the difference of the lengths, so a text far
+        // longer than every candidate (a 10 MB key in an import) costs nothing.
+        if (std::abs(int(wrong.size()) - int(c.size())) >= bestDistance)
+            continue;
         const int d = distance(wrong, c);
         if (d < bestDistance) {
             best = c;
@@ -499,8 +573,18 @@ QString SettingsCli::suggestion(const QString& wrong, const QStringList& candida
 
 int SettingsCli::unknownKey(const QString& key, const QString& prefix)
 {
-    return usage((prefix.isEmpty() ? m_source : prefix)
-                 + QStringLiteral("unknown key '%1'%2").arg(key, suggestion(key, knownKeys())));
+    const QString source = prefix.isEmpty() ? m_source : prefix;
+    // The definition of a custom unit, format or paper exists only while its
+    // type is the custom one.
+    const SettingsGroupAccess* g = group(groupOf(key));
+    const QString type = g ? g->customTypeKey(key) : QString();
+    if (!type.isEmpty()) {
+        const QString now = ValueCodec::toText(KsSettingsSnapshot::take(*g->copyCurrent()).value(type));
+        const QString name = SettingsDescriptions::choiceName(type, now);
+        return usage(source + QStringLiteral("'%1' is not in use while %2 is %3, not 10000 (custom)")
+                                  .arg(key, type, name.isEmpty() ? now : QStringLiteral("%1 (%2)").arg(now, name)));
+    }
+    return usage(source + QStringLiteral("unknown key '%1'%2").arg(inMessage(key), suggestion(key, knownKeys())));
 }
 
 int SettingsCli::run(const QStringList& arguments)
@@ -520,6 +604,9 @@ int SettingsCli::run(const QStringList& arguments)
             if (dir.isEmpty())
                 return usage(QStringLiteral("--store needs a folder"));
             const QString path = QDir(dir).absolutePath();
+            // A mistyped folder would be created by the first save.
+            if (!QFileInfo(path).isDir())
+                return usage(QStringLiteral("--store: there is no folder '%1'").arg(QDir::toNativeSeparators(path)));
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -555,6 +642,10 @@ int SettingsCli::run(const QStringList& arguments)
         return usage(QStringLiteral("no command given"));
 
     const QString command = args.takeFirst();
+    // These print nothing but errors (migrate a sentence): there is no JSON of it.
+    if (m_json && QStringList{QStringLiteral("set"), QStringLiteral("reset"), QStringLiteral("import"),
+                              QStringLiteral("migrate")}.contains(command))
+        return usage(QStringLiteral("%1 has no --json form").arg(command));
     if (command == QLatin1String("where"))
         return args.isEmpty() ? runWhere() : usage(QStringLiteral("where takes no arguments"));
     if (command == QLatin1String("show"))
@@ -563,6 +654,8 @@ int SettingsCli::run(const QStringList& arguments)
         return runGet(args);
     if (command == QLatin1String("describe"))
         return runDescribe(args);
+    if (command == QLatin1String("writable"))
+        return runWritable(args);
     if (command == QLatin1String("set"))
         return runSet(args);
     if (command == QLatin1String("reset"))
@@ -618,11 +711,18 @@ int SettingsCli::runMonitor(const QStringList& args)
     QVariantMap last = current();
     if (!filter.isEmpty() && !groupNames().contains(filter) && !last.contains(filter))
         return unknownKey(filter);
-    m.setStoreWatched(true);
+    // Made once, at the start: the watch itself leaves a deleted folder alone.
     const QString file = KsSettingsManager::getStoreFileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    m.setStoreWatched(true);
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         return fail(Failure, QStringLiteral("cannot watch the store '%1': its folder cannot be created")
                                  .arg(QDir::toNativeSeparators(file)));
+    if (m.isStorePolled()) {
+        m_err << kTool << ": note: the system refused a file watch (inotify's watches used up?); "
+                          "looking at the store every half second\n";
+        m_err.flush();
+    }
     auto report = [&] {
         const QVariantMap now = current();
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -636,11 +736,13 @@ int SettingsCli::runMonitor(const QStringList& args)
                                     {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())}};
                 m_out << QJsonDocument(o).toJson(QJsonDocument::Compact) << '\n';
             } else {
-                m_out << it.key() << " = " << ValueCodec::toText(it.value()) << '\n';
+                m_out << it.key() << " = " << ValueCodec::printable(ValueCodec::toText(it.value())) << '\n';
             }
         }
         m_out.flush();
         last = now;
+        if (m_out.status() != QTextStream::Ok)
+            QCoreApplication::exit(Failure); // nobody reads any more
     };
     for (auto signal : {&KsSettingsManager::sigGeneralSettingsChanged, &KsSettingsManager::sigI18nSettingsChanged,
                         &KsSettingsManager::sigPageSettingsChanged, &KsSettingsManager::sigZevSettingsChanged,
@@ -659,13 +761,13 @@ int SettingsCli::runMonitor(const QStringList& args)
     struct sigaction oldTerm = {};
     ::sigaction(SIGINT, &action, &oldInt);
     ::sigaction(SIGTERM, &action, &oldTerm);
-    QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGTERM, &oldTerm, nullptr);
     m.setStoreWatched(false);
     ::close(g_stopPipe[0]);
     ::close(g_stopPipe[1]);
-    return Ok;
+    return code == Ok ? Ok : Failure;
 }
 
 int SettingsCli::runVersions()
@@ -698,8 +800,10 @@ int SettingsCli::runVersions()
     return Ok;
 }
 
-int SettingsCli::runMigrate(const QStringList& args)
+int SettingsCli::runMigrate(const QStringList& arguments)
 {
+    QStringList args = arguments;
+    const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
     if (args.size() > 1)
         return usage(QStringLiteral("migrate takes at most one MAJOR version"));
     bool ok = true;
@@ -720,15 +824,31 @@ int SettingsCli::runMigrate(const QStringList& args)
                 major = v;
         }
         if (major < 0)
-            return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of a "
+            return fail(NothingToCarryOver, QStringLiteral("nothing to carry over: the store holds no settings of a "
                                                 "version older than %1")
                                      .arg(current));
     }
     if (major == current)
-        return fail(Failure, QStringLiteral("version %1 is the current one: nothing to carry over").arg(major));
+        return fail(NothingToCarryOver, QStringLiteral("version %1 is the current one: nothing to carry over").arg(major));
     if (!versions.contains(major))
-        return fail(Failure, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
+        return fail(NothingToCarryOver, QStringLiteral("nothing to carry over: the store holds no settings of version %1")
                                  .arg(major));
+    // The current version's own settings are the user's: replaced only when
+    // asked to, and named, so that nothing is lost unawares.
+    const QStringList own = m.getStoredKeys();
+    if (!replace && !own.isEmpty()) {
+        const int shown = 5;
+        QString list = QStringList(own.mid(0, shown)).join(QStringLiteral(", "));
+        if (own.size() > shown)
+            list += QStringLiteral(" and %1 more").arg(own.size() - shown);
+        const QString count = own.size() == 1 ? QStringLiteral("a setting")
+                                              : QStringLiteral("%1 settings").arg(own.size());
+        return fail(UsageError, QStringLiteral("version %1 holds %2 of its own (%3), which migrate "
+                                               "would replace with those of version %4; nothing "
+                                               "was changed (migrate --replace replaces them; "
+                                               "export FILE keeps a copy first)")
+                                    .arg(QString::number(current), count, list, QString::number(major)));
+    }
     if (!m.migrateFrom(major))
         return fail(Failure, QStringLiteral("the settings of version %1 could not be read").arg(major));
     if (const int rc = checkSaved())
@@ -739,7 +859,11 @@ int SettingsCli::runMigrate(const QStringList& args)
 
 int SettingsCli::runWhere()
 {
-    m_out << QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()) << '\n';
+    const QString file = QDir::toNativeSeparators(KsSettingsManager::getStoreFileName());
+    if (m_json)
+        m_out << QJsonDocument(QJsonObject{{QStringLiteral("file"), file}}).toJson(QJsonDocument::Indented);
+    else
+        m_out << file << '\n';
     return Ok;
 }
 
@@ -760,7 +884,7 @@ int SettingsCli::runShow(const QStringList& args)
         return usage(QStringLiteral("show takes at most one group"));
     if (!args.isEmpty() && !groupNames().contains(args.first()))
         return usage(QStringLiteral("unknown group '%1'%2 (groups: general, i18n, page, ui, zev)")
-                         .arg(args.first(), suggestion(args.first(), groupNames())));
+                         .arg(inMessage(args.first()), suggestion(args.first(), groupNames())));
     if (const int rc = openStore())
         return rc;
     QJsonArray list;
@@ -769,17 +893,19 @@ int SettingsCli::runShow(const QStringList& args)
             continue;
         const QVariantMap values = KsSettingsSnapshot::take(*g->copyCurrent());
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            const QString mark = origin(it.key());
+            const QString mark = marks(it.key());
             if (m_json) {
                 QJsonObject o{{QStringLiteral("key"), it.key()},
                               {QStringLiteral("value"), ValueCodec::toJson(it.value())},
                               {QStringLiteral("type"), ValueCodec::kindName(it.value().userType())},
-                              {QStringLiteral("stored"), mark.isEmpty()}};
+                              {QStringLiteral("stored"), isStored(it.key())},
+                              {QStringLiteral("system"), mark.startsWith(QLatin1String("[system]"))},
+                              {QStringLiteral("locked"), mark.endsWith(QLatin1String("[locked]"))}};
                 if (mark.startsWith(QLatin1String("[from ")))
                     o.insert(QStringLiteral("legacy_key"), SettingsDescriptions::legacyKey(it.key()));
                 list.append(o);
             } else {
-                m_out << it.key() << " = " << ValueCodec::toText(it.value())
+                m_out << it.key() << " = " << ValueCodec::printable(ValueCodec::toText(it.value()))
                       << (mark.isEmpty() ? QString() : QStringLiteral("  ") + mark) << '\n';
             }
         }
@@ -830,27 +956,28 @@ int SettingsCli::runDescribe(const QStringList& args)
     if (keys.isEmpty()) {
         if (!what.contains(QLatin1Char('/')))
             return usage(QStringLiteral("unknown group or key '%1'%2")
-                             .arg(what, suggestion(what, groupNames() + knownKeys())));
+                             .arg(inMessage(what), suggestion(what, groupNames() + knownKeys())));
         return unknownKey(what);
     }
     QJsonArray list;
     for (const QString& key : qAsConst(keys)) {
         const SettingsGroupAccess* g = group(groupOf(key));
         const QVariantMap current = KsSettingsSnapshot::take(*g->copyCurrent());
-        const QVariantMap defaults = KsSettingsSnapshot::take(*g->makeDefaults());
+        const QVariantMap defaults = KsSettingsSnapshot::take(*makeDefaults(*g));
         const QVariant type = KsSettingsSnapshot::take(*g->makeWithEveryKey()).value(key);
         const QString unit = SettingsDescriptions::unit(key);
         const auto choices = SettingsDescriptions::choices(key);
         const auto named = [&key](const QVariant& v) {
             const QString text = ValueCodec::toText(v);
             const QString name = SettingsDescriptions::choiceName(key, text);
-            return name.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, name);
+            return name.isEmpty() ? ValueCodec::printable(text) : QStringLiteral("%1 (%2)").arg(text, name);
         };
         if (m_json) {
             QJsonObject o{{QStringLiteral("key"), key},
                           {QStringLiteral("meaning"), SettingsDescriptions::meaning(key)},
                           {QStringLiteral("type"), ValueCodec::kindName(type.userType())},
-                          {QStringLiteral("in_use"), current.contains(key)}};
+                          {QStringLiteral("in_use"), current.contains(key)},
+                          {QStringLiteral("locked"), manager().isLocked(key)}};
             if (!unit.isEmpty())
                 o.insert(QStringLiteral("unit"), unit);
             if (defaults.contains(key))
@@ -874,12 +1001,14 @@ int SettingsCli::runDescribe(const QStringList& args)
               << (defaults.contains(key) ? named(defaults.value(key)) : QStringLiteral("none (not in use by default)"))
               << '\n';
         if (current.contains(key)) {
-            const QString mark = origin(key);
+            const QString mark = marks(key);
             m_out << "  value:   " << named(current.value(key)) << "  "
                   << (mark.isEmpty() ? QStringLiteral("[stored]") : mark) << '\n';
         } else {
             m_out << "  value:   not in use with the current settings\n";
         }
+        if (manager().isLocked(key))
+            m_out << "  locked:  by the administrator (the system-wide file); it cannot be changed\n";
         if (choices.isEmpty()) {
             m_out << "  allowed: " << ValueCodec::expectedForm(type.userType()) << '\n';
         } else {
@@ -890,6 +1019,25 @@ int SettingsCli::runDescribe(const QStringList& args)
     }
     if (m_json)
         m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return Ok;
+}
+
+int SettingsCli::runWritable(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usage(QStringLiteral("writable needs exactly one KEY"));
+    const QString& key = args.first();
+    if (const int rc = openStore())
+        return rc;
+    if (!knownKeys().contains(key))
+        return unknownKey(key);
+    const bool writable = !manager().isLocked(key);
+    if (m_json)
+        m_out << QJsonDocument(QJsonObject{{QStringLiteral("key"), key},
+                                           {QStringLiteral("writable"), writable}})
+                     .toJson(QJsonDocument::Indented);
+    else
+        m_out << (writable ? "true\n" : "false\n");
     return Ok;
 }
 
@@ -916,9 +1064,22 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             }
             const int type = values.value(e->key).userType();
             QVariant parsed;
-            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed))
+            if (!ValueCodec::isSupported(type) || !e->parse(type, &parsed)) {
+                const QString range = ValueCodec::outOfRange(e->input, type);
+                if (!range.isEmpty())
+                    return fail(BadValue, m_source + QStringLiteral("%1: %2 is out of range: expected %3")
+                                              .arg(e->key, inMessage(e->input), range));
+                // An import's input is JSON: the font is the text inside it.
+                const QString font = e->input.startsWith(QLatin1Char('"'))
+                                         ? QJsonDocument::fromJson('[' + e->input.toUtf8() + ']').array().at(0).toString()
+                                         : e->input;
+                const QString lost = type == QMetaType::QFont ? ValueCodec::fontLoss(font) : QString();
+                if (!lost.isEmpty())
+                    return fail(BadValue, m_source + QStringLiteral("%1: the store cannot keep the font '%2' as given: %3")
+                                              .arg(e->key, inMessage(font), lost));
                 return fail(BadValue, m_source + QStringLiteral("%1: expected %2, got '%3'")
-                                          .arg(e->key, ValueCodec::expectedForm(type), e->input));
+                                          .arg(e->key, ValueCodec::expectedForm(type), inMessage(e->input)));
+            }
             values.insert(e->key, parsed);
             wanted.insert(e->key, parsed);
         }
@@ -936,8 +1097,8 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             continue;
         return fail(BadValue, m_source + QStringLiteral("%1: the value '%2' is not accepted (the group "
                                              "would make it '%3')")
-                                  .arg(it.key(), ValueCodec::toText(it.value()),
-                                       ValueCodec::toText(result)));
+                                  .arg(it.key(), inMessage(ValueCodec::toText(it.value())),
+                                       inMessage(ValueCodec::toText(result))));
     }
     // Tell of every other setting the change altered.
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
@@ -945,8 +1106,8 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
             || ValueCodec::same(values.value(it.key()), it.value()))
             continue;
         m_err << kTool << ": note: " << it.key() << " changed as well, from "
-              << ValueCodec::toText(it.value()) << " to " << ValueCodec::toText(values.value(it.key()))
-              << '\n';
+              << inMessage(ValueCodec::toText(it.value())) << " to "
+              << inMessage(ValueCodec::toText(values.value(it.key()))) << '\n';
     }
     m_err.flush();
     *result = std::move(candidate);
@@ -955,6 +1116,19 @@ int SettingsCli::prepare(const SettingsGroupAccess& access, bool fromDefaults,
 
 int SettingsCli::commit(const std::vector<std::pair<SettingsGroupAccess*, std::unique_ptr<KsSettings>>>& ready)
 {
+    // All or nothing: a change of a locked key refuses the whole command.
+    for (const auto& r : ready) {
+        const QVariantMap now = KsSettingsSnapshot::take(*r.first->copyCurrent());
+        const QVariantMap next = KsSettingsSnapshot::take(*r.second);
+        QStringList keys = now.keys() + next.keys();
+        keys.removeDuplicates();
+        for (const QString& key : qAsConst(keys)) {
+            if (manager().isLocked(key) && !ValueCodec::same(now.value(key), next.value(key)))
+                return fail(Locked, m_source + QStringLiteral("%1 is locked by the administrator (the "
+                                                              "system-wide file); nothing was changed")
+                                                   .arg(key));
+        }
+    }
     std::vector<std::unique_ptr<KsSettings>> current;
     std::vector<const KsSettings*> groups;
     for (const auto& g : m_groups) {
@@ -1023,18 +1197,18 @@ int SettingsCli::runReset(const QStringList& args)
     SettingsGroupAccess* g = group(what.isEmpty() ? QString() : groupOf(what));
     if (!what.isEmpty() && !g)
         return usage(QStringLiteral("unknown group or key '%1'%2")
-                         .arg(what, suggestion(what, groupNames() + knownKeys())));
+                         .arg(inMessage(what), suggestion(what, groupNames() + knownKeys())));
     if (const int rc = openStore())
         return rc;
     if (what.isEmpty() || group(what)) {
         std::vector<std::pair<SettingsGroupAccess*, std::unique_ptr<KsSettings>>> ready;
         for (const auto& each : m_groups) {
             if (what.isEmpty() || each->name() == what)
-                ready.emplace_back(each.get(), each->makeDefaults());
+                ready.emplace_back(each.get(), makeDefaults(*each));
         }
         return commit(ready);
     }
-    const QVariantMap defaults = KsSettingsSnapshot::take(*g->makeDefaults());
+    const QVariantMap defaults = KsSettingsSnapshot::take(*makeDefaults(*g));
     if (!defaults.contains(what)) {
         if (KsSettingsSnapshot::take(*g->copyCurrent()).contains(what))
             return usage(QStringLiteral("'%1' has no default of its own; reset the group '%2'")
@@ -1069,6 +1243,12 @@ int SettingsCli::runExport(const QStringList& args)
         m_out.flush();
         if (m_out.status() != QTextStream::Ok)
             return fail(Failure, QStringLiteral("cannot write the export to standard output"));
+        return Ok;
+    }
+    if (!replacedWhole(args.first())) {
+        QString error;
+        if (!writeInPlace(args.first(), json, &error))
+            return fail(Failure, QStringLiteral("cannot write '%1': %2").arg(args.first(), error));
         return Ok;
     }
     // Unbuffered, every write reports its own failure: Qt 5's QSaveFile loses
@@ -1113,7 +1293,7 @@ int SettingsCli::runImport(const QStringList& arguments)
     const QJsonValue from = root.value(QStringLiteral("application"));
     if (!from.isUndefined() && from.toString() != application())
         return fail(BadValue, QStringLiteral("%1: the settings of '%2', not of %3")
-                                  .arg(shown, from.isString() ? from.toString() : QStringLiteral("?"),
+                                  .arg(shown, from.isString() ? inMessage(from.toString()) : QStringLiteral("?"),
                                        application()));
     const QJsonValue version = root.value(QStringLiteral("version"));
     const int major = KsDocument::getCurrentVersion().getMajor();
@@ -1203,20 +1383,31 @@ int SettingsCli::runSpell(const QStringList& args)
                                           : QStringLiteral("expected"),
                                       files.value(0), files.value(1)));
     }
+    QJsonArray list;
     for (const QString& word : args.mid(1)) {
         const std::string encoded = toDictionary(*checker, word);
-        if (checker->spell(encoded)) {
-            m_out << word << ": correct\n";
-            continue;
-        }
+        const bool correct = checker->spell(encoded);
         QStringList suggestions;
-        for (const std::string& s : checker->suggest(encoded))
-            suggestions.append(fromDictionary(*checker, s));
-        m_out << word << ": misspelt"
-              << (suggestions.isEmpty() ? QString()
-                                        : QStringLiteral("; suggestions: ") + suggestions.join(QStringLiteral(", ")))
-              << '\n';
+        if (!correct) {
+            for (const std::string& s : checker->suggest(encoded))
+                suggestions.append(fromDictionary(*checker, s));
+        }
+        if (m_json) {
+            list.append(QJsonObject{{QStringLiteral("word"), word},
+                                    {QStringLiteral("correct"), correct},
+                                    {QStringLiteral("suggestions"), QJsonArray::fromStringList(suggestions)}});
+        } else if (correct) {
+            m_out << word << ": correct\n";
+        } else {
+            m_out << word << ": misspelt"
+                  << (suggestions.isEmpty() ? QString()
+                                            : QStringLiteral("; suggestions: ") + suggestions.join(QStringLiteral(", ")))
+                  << '\n';
+        }
     }
+    if (m_json)
+        m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    // Misspelt words are an answer, not a failure.
     return Ok;
 }
 

@@ -25,7 +25,10 @@ public:
         Ok = 0,
         Failure = 1,    // the store could not be read or saved, or a file or dictionary used
         UsageError = 2, // unknown command, option, group or key, or a missing argument
-        BadValue = 3    // a value that does not parse or that the group refuses, or a bad import file
+        BadValue = 3,   // a value that does not parse, that the group refuses or that the store
+                        // cannot keep, or a bad import file
+        Locked = 4,     // a change of a key the administrator locked
+        NothingToCarryOver = 5 // migrate found no settings of the version to carry over
     };
 
     /*! The most an import reads, so that an endless input cannot exhaust memory. */
@@ -64,6 +67,10 @@ private:
     bool isStored(const QString& key) const;
     /*! What show marks a value with: empty for a stored one. */
     QString origin(const QString& key) const;
+    /*! origin(), with [locked] after it for a key the administrator locked. */
+    QString marks(const QString& key) const;
+    /*! \a access's defaults, the administrator's where the system file gives them. */
+    std::unique_ptr<KsSettings> makeDefaults(const SettingsGroupAccess& access) const;
     /*! Every key any group can write, sorted. */
     QStringList knownKeys() const;
     /*! ", did you mean 'x'?" for the closest of \a candidates, or empty. */
@@ -78,6 +85,7 @@ private:
     int runSet(const QStringList& args);
     int runReset(const QStringList& args);
     int runDescribe(const QStringList& args);
+    int runWritable(const QStringList& args);
     int runExport(const QStringList& args);
     int runImport(const QStringList& args);
     int runDictionaries();

@@ -43,6 +43,17 @@ std::unique_ptr<SettingsGroupAccess> access(KsSettingsManager& m, const char* na
 {
     return std::make_unique<Access<Group>>(m, name, get);
 }
+
+// 10000 marks the custom unit, formats and paper, whose definitions are
+// written only then; other groups ignore these keys.
+const int kCustom = 10000;
+
+const QStringList& customTypeKeys()
+{
+    static const QStringList keys{QStringLiteral("i18n/unit/type"), QStringLiteral("i18n/date_format/type"),
+                                  QStringLiteral("i18n/time_format/type"), QStringLiteral("page/format/type")};
+    return keys;
+}
 } // namespace
 
 std::vector<std::unique_ptr<SettingsGroupAccess>> SettingsGroupAccess::all(KsSettingsManager& m)
@@ -59,14 +70,24 @@ std::vector<std::unique_ptr<SettingsGroupAccess>> SettingsGroupAccess::all(KsSet
 std::unique_ptr<KsSettings> SettingsGroupAccess::makeWithEveryKey() const
 {
     std::unique_ptr<KsSettings> group = makeDefaults();
-    // 10000 marks the custom unit, formats and paper, whose definitions are
-    // written only then; other groups ignore these keys.
-    const QVariantMap custom{{QStringLiteral("i18n/unit/type"), 10000},
-                             {QStringLiteral("i18n/date_format/type"), 10000},
-                             {QStringLiteral("i18n/time_format/type"), 10000},
-                             {QStringLiteral("page/format/type"), 10000}};
+    QVariantMap custom;
+    for (const QString& type : customTypeKeys())
+        custom.insert(type, kCustom);
     KsSettingsSnapshot::apply(*group, custom);
     return group;
+}
+
+QString SettingsGroupAccess::customTypeKey(const QString& key) const
+{
+    for (const QString& type : customTypeKeys()) {
+        if (!type.startsWith(name() + QLatin1Char('/')))
+            continue;
+        std::unique_ptr<KsSettings> group = makeDefaults();
+        KsSettingsSnapshot::apply(*group, {{type, kCustom}});
+        if (KsSettingsSnapshot::take(*group).contains(key))
+            return type;
+    }
+    return QString();
 }
 
 void SettingsGroupAccess::commitAll(KsSettingsManager& m, const std::vector<const KsSettings*>& g)

@@ -26,6 +26,9 @@ public:
     /*! The defaults with every custom type chosen (unit, date and time formats,
         paper), so that the group writes every key it can write. */
     std::unique_ptr<KsSettings> makeWithEveryKey() const;
+    /*! The type key whose custom value (10000) makes the group write \a key,
+        such as "i18n/unit/type" for "i18n/unit/name"; empty for other keys. */
+    QString customTypeKey(const QString& key) const;
 
     /*! All five groups of \a manager, in the order general, i18n, page, ui, zev. */
     static std::vector<std::unique_ptr<SettingsGroupAccess>> all(KsSettingsManager& manager);

@@ -1,7 +1,9 @@
 #include "ValueCodec.h"
 
 #include <QColor>
+#include <QDataStream>
 #include <QFont>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -10,6 +12,9 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
@@ -110,6 +115,35 @@ bool isFontText(const QString& text)
     return true;
 }
 
+// Characters that must not reach a terminal as they are: controls (C0, DEL,
+// C1: escape sequences, a carriage return overwriting the line), the line and
+// paragraph separators, and the marks and overrides of the writing direction,
+// which reorder what is shown around them.
+bool isUnsafe(QChar c)
+{
+    const ushort u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029 || u == 0x061c
+           || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+           || (u >= 0x2066 && u <= 0x2069);
+}
+
+// Whether text is a number (in C's notation) whose value lies outside
+// [low, high]; an overflow to infinity counts.
+bool beyond(const QString& text, double low, double high)
+{
+    if (text.isEmpty() || text != text.trimmed())
+        return false;
+    const QByteArray latin = text.toLatin1();
+    if (QString::fromLatin1(latin) != text)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(latin.constData(), &end);
+    if (end != latin.constData() + latin.size() || std::isnan(d))
+        return false;
+    return d < low || d > high || (errno == ERANGE && std::fabs(d) > 1.0);
+}
+
 QString colourText(const QColor& c)
 {
     if (!c.isValid())
@@ -198,6 +232,56 @@ QString ValueCodec::toText(const QVariant& value)
     }
 }
 
+QString ValueCodec::printable(const QString& text)
+{
+    if (!text.startsWith(QLatin1Char('"')) && std::none_of(text.cbegin(), text.cend(), isUnsafe))
+        return text;
+    QString quoted(QLatin1Char('"'));
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': quoted += QLatin1String("\\\""); break;
+        case '\\': quoted += QLatin1String("\\\\"); break;
+        case '\n': quoted += QLatin1String("\\n"); break;
+        case '\r': quoted += QLatin1String("\\r"); break;
+        case '\t': quoted += QLatin1String("\\t"); break;
+        default:
+            if (isUnsafe(c))
+                quoted += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                quoted += c;
+        }
+    }
+    return quoted + QLatin1Char('"');
+}
+
+QString ValueCodec::outOfRange(const QString& text, int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+        if (beyond(text, INT_MIN, INT_MAX))
+            return QStringLiteral("an integer from %1 to %2").arg(INT_MIN).arg(INT_MAX);
+        return QString();
+    case QMetaType::Double:
+        if (beyond(text, -DBL_MAX, DBL_MAX))
+            return QStringLiteral("a number from %1 to %2").arg(doubleText(-DBL_MAX), doubleText(DBL_MAX));
+        return QString();
+    case QMetaType::QSize:
+    case QMetaType::QSizeF: {
+        const int x = text.indexOf(QLatin1Char('x'));
+        const bool whole = type == QMetaType::QSize;
+        const double high = whole ? INT_MAX : DBL_MAX;
+        const double low = whole ? INT_MIN : -DBL_MAX;
+        if (x < 0 || !(beyond(text.left(x), low, high) || beyond(text.mid(x + 1), low, high)))
+            return QString();
+        return whole ? QStringLiteral("WIDTHxHEIGHT in whole numbers from %1 to %2").arg(INT_MIN).arg(INT_MAX)
+                     : QStringLiteral("WIDTHxHEIGHT, each a number from %1 to %2")
+                           .arg(doubleText(-DBL_MAX), doubleText(DBL_MAX));
+    }
+    default:
+        return QString();
+    }
+}
+
 bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
 {
     switch (type) {
@@ -257,7 +341,7 @@ bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
     }
     case QMetaType::QFont: {
         QFont font;
-        if (!isFontText(text) || !font.fromString(text))
+        if (!isFontText(text) || !fontLoss(text).isEmpty() || !font.fromString(text))
             return false;
         *value = font;
         return true;
@@ -334,6 +418,56 @@ bool ValueCodec::fromJson(const QJsonValue& json, int type, QVariant* value)
     default:
         return json.isString() && fromText(json.toString(), type, value);
     }
+}
+
+QString ValueCodec::fontLoss(const QString& text)
+{
+    if (!isFontText(text))
+        return QString();
+    QFont font;
+    font.fromString(text);
+    // QSettings stores a font in the stream format of Qt 4.0 on both builds,
+    // which has no style name, stretch, spacing or capitalisation; and Qt
+    // itself drops a size it cannot use, or a point size beside a pixel size.
+    QByteArray stored;
+    {
+        QDataStream out(&stored, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_0);
+        out << font;
+    }
+    QFont kept;
+    {
+        QDataStream in(stored);
+        in.setVersion(QDataStream::Qt_4_0);
+        in >> kept;
+    }
+    static const char* const names[] = {
+        "family",           "point size",     "pixel size",   "style hint", "weight",
+        "style",            "underline",      "strike-out",   "fixed pitch", "raw mode",
+        "capitalisation",   "letter spacing type", "letter spacing", "word spacing", "stretch",
+        "style strategy"};
+    const QStringList given = text.split(QLatin1Char(','));
+    QStringList now = kept.toString().split(QLatin1Char(','));
+    const int fields = now.size(); // without a style name, as the store keeps none
+    // A style name follows the ten fields of Qt 5 or the sixteen of Qt 6.
+    const bool styled = given.size() == 11 || given.size() == 17;
+    const int plain = styled ? given.size() - 1 : given.size();
+    // The weight of Qt 5's form is on another scale than Qt 6's.
+    const bool sameScale = plain == fields;
+    QStringList lost;
+    for (int i = 0; i < plain && i < fields; ++i) {
+        if (i == 4 && !sameScale)
+            continue;
+        double a = 0;
+        double b = 0;
+        const bool same = i == 0 ? given.at(i) == now.at(i)
+                                 : parseDouble(given.at(i), &a) && parseDouble(now.at(i), &b) && a == b;
+        if (!same)
+            lost.append(QStringLiteral("its %1 %2 would be %3").arg(QLatin1String(names[i]), given.at(i), now.at(i)));
+    }
+    if (styled && given.last() != kept.styleName())
+        lost.append(QStringLiteral("its style name '%1' would be lost").arg(given.last()));
+    return lost.join(QStringLiteral(", "));
 }
 
 bool ValueCodec::same(const QVariant& a, const QVariant& b)

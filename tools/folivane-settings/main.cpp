@@ -7,9 +7,11 @@
 #include <KsSettingsManager.h>
 
 #include <QDir>
+#include <QFileDevice>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -28,11 +30,16 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char** argv)
 {
     g_defaultHandler = qInstallMessageHandler(messageHandler);
+    // Under a file size limit (ulimit -f) a write beyond it fails with EFBIG
+    // instead of ending the tool without a word: the library fails such a save
+    // as on a full disk, and the tool's own writes (an export, the check of why
+    // a save failed) report it too.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The tool never shows a window, so it needs no display: a stale DISPLAY
-    // or WAYLAND_DISPLAY (over ssh, in a container) would end it. The user's
-    // own choice of platform is kept.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // or WAYLAND_DISPLAY (over ssh, in a container), or a QT_QPA_PLATFORM
+    // meant for the desktop's programs, would end it. The tool starts no
+    // other program, so its own platform is always the offscreen one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     // Only "spell" and "dictionaries" need a checker, and each opens just the
     // ones it asks for; every other command opens no dictionary at all.
@@ -54,6 +61,16 @@ int main(int argc, char** argv)
         SettingsCli cli(out, err);
         rc = cli.run(app.arguments().mid(1));
     }
+    // Output that never arrived (a full disk, a closed descriptor or pipe) is
+    // an error, whatever the command did, as in git config.
     out.flush();
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const auto* file = qobject_cast<QFileDevice*>(out.device());
+        err << "folivane-settings: cannot write to standard output"
+            << (file && !file->errorString().isEmpty() ? QStringLiteral(": ") + file->errorString() : QString())
+            << '\n';
+        err.flush();
+        return rc == SettingsCli::Ok ? SettingsCli::Failure : rc;
+    }
     return rc;
 }

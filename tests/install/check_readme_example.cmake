@@ -1,0 +1,27 @@
+# The README shows the quick-start example verbatim: its ```cpp block that
+# holds main() must be the file the install and package tests build and run.
+#   -DREADME=... -DEXAMPLE=... -DWORK_DIR=...
+file(READ ${README} readme)
+file(READ ${EXAMPLE} example)
+string(FIND "${readme}" "\n```cpp\n${example}```\n" at)
+if(NOT at EQUAL -1)
+    return()
+endif()
+string(FIND "${readme}" "int main(" main)
+if(main EQUAL -1)
+    message(FATAL_ERROR "${README} shows no example with main(); it must show ${EXAMPLE}")
+endif()
+# The block around main(), for a diff against the file.
+string(SUBSTRING "${readme}" 0 ${main} head)
+string(FIND "${head}" "```cpp\n" start REVERSE)
+math(EXPR start "${start} + 7")
+string(SUBSTRING "${readme}" ${start} -1 block)
+string(FIND "${block}" "```" end)
+string(SUBSTRING "${block}" 0 ${end} block)
+file(WRITE ${WORK_DIR}/readme-example.cpp "${block}")
+find_program(DIFF diff)
+set(shown "")
+if(DIFF)
+    execute_process(COMMAND ${DIFF} -u ${EXAMPLE} ${WORK_DIR}/readme-example.cpp OUTPUT_VARIABLE shown)
+endif()
+message(FATAL_ERROR "${README}: the example's ```cpp block is not ${EXAMPLE} as it is\n${shown}")
