@@ -6,6 +6,17 @@
 #include <KsSettingsSnapshot.h>
 
 #include <QBrush>
+#include <QEasingCurve>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMatrix4x4>
+#include <QPen>
+#include <QQuaternion>
+#include <QRegion>
+#include <QRegularExpression>
+#include <QVector2D>
+#include <QVector3D>
 #include <QColor>
 #include <QDataStream>
 #include <QElapsedTimer>
@@ -101,6 +112,13 @@ QByteArray rawBytes(Write write)
     return bytes;
 }
 
+QImage filledImage()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30, 40));
+    return image;
+}
+
 QVariant nested(int depth)
 {
     QVariant v = 1;
@@ -152,7 +170,15 @@ void tst_kssettingsstore::binaryValues_data()
         QPointF(1.5, -2), utc, QDate(2024, 2, 29), QTime(23, 59), QUrl(QStringLiteral("file:///tmp/a b")),
         QUuid::createUuid(), QVariantMap{{QStringLiteral("k"), 1}, {QStringLiteral("c"), QColor(Qt::blue)}},
         QVariantList{1, QStringLiteral("a"), QSizeF(1, 2)}, 2.5, qlonglong(-1099511627776),
-        QBrush(gradient), QPalette(Qt::darkCyan), nested(20)};
+        QBrush(gradient), QPalette(Qt::darkCyan), nested(20),
+        // What QSettings itself writes of Qt's own types, in other versions'
+        // and applications' sections.
+        QPen(QBrush(Qt::darkGreen), 2.5, Qt::DashDotLine),
+        QRegion(QRect(1, 2, 30, 40)) + QRegion(QRect(50, 60, 7, 8)),
+        QJsonObject{{QStringLiteral("k"), 1}, {QStringLiteral("l"), QJsonArray{true, QStringLiteral("x")}}},
+        QEasingCurve(QEasingCurve::OutBack), QVector2D(1.5f, -2), QVector3D(1, 2, 3), QQuaternion(1, 0, 0, 0),
+        QRegularExpression(QStringLiteral("a+(b)?"), QRegularExpression::CaseInsensitiveOption),
+        QMatrix4x4(), QJsonValue(QStringLiteral("v")), filledImage()};
     for (const QVariant& v : good)
         QTest::addRow("%s %s", v.typeName(), storedText(v).left(24).constData()) << storedText(v) << v;
     if (QTimeZone::isTimeZoneIdAvailable("Europe/Berlin")) {
@@ -182,10 +208,40 @@ void tst_kssettingsstore::binaryValues_data()
     QTest::newRow("type unknown to Qt")
         << streamText("@Variant(", rawBytes([](QDataStream& s) { s << quint32(200) << quint32(0); }))
         << damage;
-    QTest::newRow("type of the application")
-        << streamText("@Variant(", rawBytes([](QDataStream& s) { s << quint32(127) << QByteArray("MyType"); }))
+    qRegisterMetaType<QList<int>>();
+    QTest::newRow("container of a claimed size, by name")
+        << streamText("@Variant(", rawBytes([](QDataStream& s) {
+               s << quint32(127) << QByteArray("QList<int>") << quint32(0x7fffffff);
+           }))
         << damage;
-    QTest::newRow("image") << storedText(QImage(4, 4, QImage::Format_ARGB32)) << damage;
+    QTest::newRow("image of 2^16 by 2^16 pixels")
+        << storedText(QImage(4, 4, QImage::Format_ARGB32)).replace(R"(IHDR\0\0\0\x4\0\0\0\x4)", R"(IHDR\0\x1\0\0\0\x1\0\0)")
+        << damage;
+    QTest::newRow("image not a PNG")
+        << streamText("@Variant(", rawBytes([](QDataStream& s) { s << quint32(70) << quint32(1) << QByteArray("BM....."); }))
+        << damage;
+    QTest::newRow("region of an ellipse")
+        << streamText("@Variant(", rawBytes([](QDataStream& s) {
+               QByteArray ops;
+               QDataStream o(&ops, QIODevice::WriteOnly);
+               o << qint32(2) << QRect(0, 0, 1 << 30, 1 << 30);
+               s << quint32(72) << ops;
+           }))
+        << damage;
+    QTest::newRow("region claiming 2^28 rectangles")
+        << streamText("@Variant(", rawBytes([](QDataStream& s) {
+               QByteArray ops;
+               QDataStream o(&ops, QIODevice::WriteOnly);
+               o << qint32(10) << quint32(1u << 28) << QRect(0, 0, 1, 1);
+               s << quint32(72) << ops;
+           }))
+        << damage;
+    QTest::newRow("pen with 2^30 dashes")
+        << streamText("@Variant(", rawBytes([](QDataStream& s) {
+               s << quint32(77) << quint8(1) << double(1) << quint8(1) << qint8(1) << quint16(0xffff)
+                 << quint16(0) << quint16(0) << quint16(0) << quint16(0) << double(2) << quint32(1u << 30);
+           }))
+        << damage;
     QTest::newRow("colour of no spec")
         << streamText("@Variant(", rawBytes([](QDataStream& s) {
                s << quint32(67) << qint8(-1) << quint16(0) << quint16(0) << quint16(0) << quint16(0) << quint16(0);
@@ -206,6 +262,14 @@ void tst_kssettingsstore::binaryValues_data()
     QTest::newRow("size with a second parenthesis") << QByteArray("@Size(1)2)") << damage;
     QTest::newRow("hostile item of a list")
         << QByteArray("a, @Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff), c") << damage;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 drops a UTF-8 sequence cut at the end of a value, and decodes what
+    // is left; Qt 5 reads a U+FFFD there, and the value as text.
+    QTest::newRow("hostile value before a cut sequence")
+        << QByteArray("@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\xe2") << damage;
+    QTest::newRow("hostile list item before a cut sequence")
+        << QByteArray("a, @Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\xc3") << damage;
+#endif
 }
 
 // A value under another version is kept when it decodes safely; otherwise it
@@ -260,6 +324,13 @@ void tst_kssettingsstore::damagedStoreKeptAside_data()
     // Qt takes the rest of the line as the section's name.
     QTest::newRow("byte order mark, no bracket")
         << QByteArray("\xef\xbb\xbf[version_4\nsettings\\general\\grid\\dx=9\n") << 9;
+    // Keys QSettings reads with a '/' at their end, which it cannot write back.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QTest::newRow("key ending in a backslash and a vertical tab") << good + "y\\\x0b=1\n" << 7;
+    QTest::newRow("key ending in a slash and a form feed") << good + "y/\x0c=1\n" << 7;
+#else
+    QTest::newRow("key ending in an escaped slash and a vertical tab") << good + "y%U02F\x0b=1\n" << 7;
+#endif
 }
 
 // What Qt cannot parse it would drop on its next write; the whole file is kept

@@ -1,6 +1,17 @@
 #include "KsIniText_p.h"
 
 #include <QChar>
+#include <QMap>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QStringDecoder>
+#else
+#include <QTextCodec>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
 
 namespace {
 enum CharTraits : uchar { Space = 1, Special = 2 };
@@ -133,14 +144,41 @@ char simpleEscape(char e)
 }
 } // namespace
 
+namespace {
+// Decodes the plain runs of one value as this build's QSettings does. Qt 6
+// feeds every run of a value to one stateful UTF-8 decoder: a sequence cut by
+// an escape or a quote is completed by the next run, a leading byte order mark
+// is dropped, and an incomplete sequence at the end of the value vanishes
+// ("10\xe2" reads "10"). Qt 5 (with the store's UTF-8 codec, which the library
+// sets whenever the text has bytes beyond ASCII) decodes each run on its own.
+class ValueDecoder
+{
+public:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void append(QString& out, const char* data, int size) { out += m_decoder(QByteArrayView(data, size)); }
+
+private:
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+#else
+    void append(QString& out, const char* data, int size) { out += codec()->toUnicode(data, size); }
+
+private:
+    static QTextCodec* codec()
+    {
+        static QTextCodec* const utf8 = QTextCodec::codecForMib(106);
+        return utf8;
+    }
+#endif
+};
+} // namespace
+
 // The value text of a key line, unescaped as QSettings does: a string, or a
-// list when it holds commas outside quotes. Plain runs are decoded as UTF-8,
-// as every QSettings of the library reads the store (KsStoreEncoding on Qt 5;
-// Qt 6 always does).
+// list when it holds commas outside quotes.
 bool KsIniText::unescapeValue(const QByteArray& str, int from, int to, QString& result,
                               QStringList& list)
 {
     const char* const d = str.constData(); // plain indexing: this runs over every value
+    ValueDecoder decoder;
     bool isList = false;
     bool inQuotes = false;
     bool quoted = false;
@@ -224,7 +262,7 @@ bool KsIniText::unescapeValue(const QByteArray& str, int from, int to, QString& 
             int j = i + 1;
             while (j < to && d[j] != '\\' && d[j] != '"' && d[j] != ',')
                 ++j;
-            result += QString::fromUtf8(d + i, j - i);
+            decoder.append(result, d + i, j - i);
             i = j;
         }
     }
@@ -235,8 +273,64 @@ bool KsIniText::unescapeValue(const QByteArray& str, int from, int to, QString& 
     return isList;
 }
 
+namespace {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+// Qt 6 decodes a key or section name as UTF-8 first and reads the digits of
+// an escape as a number of the decoded text (which allows surrounding spaces
+// of any kind and no sign).
+void unescapeKeyText(const QString& decoded, QString& result)
+{
+    const int size = int(decoded.size());
+    int i = 0;
+    while (i < size) {
+        const QChar ch = decoded.at(i);
+        if (ch == QLatin1Char('\\')) {
+            result += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (ch != QLatin1Char('%') || i == size - 1) {
+            result += ch;
+            ++i;
+            continue;
+        }
+        int digits = 2;
+        int first = i + 1;
+        if (decoded.at(i + 1) == QLatin1Char('U')) {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const ushort code = first + digits > size ? 0 : QStringView(decoded).mid(first, digits).toUShort(&ok, 16);
+        if (!ok) {
+            result += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        result += QChar(code);
+        i = first + digits;
+    }
+}
+#endif
+} // namespace
+
 void KsIniText::unescapeKey(const QByteArray& text, int from, int to, QString& result)
 {
+    // Most keys hold no escape at all.
+    const char* const begin = text.constData() + from;
+    const bool plain = !memchr(begin, '%', size_t(to - from)) && !memchr(begin, '\\', size_t(to - from));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    if (plain)
+        result += QString::fromUtf8(begin, to - from);
+    else
+        unescapeKeyText(QString::fromUtf8(begin, to - from), result);
+#else
+    if (plain) {
+        result += QLatin1String(begin, to - from);
+        return;
+    }
+    // Qt 5 takes each byte as Latin-1 and the digits of an escape as a number
+    // of the bytes (spaces around it and a sign allowed: "%-1" is U+FFFF).
     int i = from;
     while (i < to) {
         const uchar ch = uchar(text.at(i));
@@ -266,38 +360,196 @@ void KsIniText::unescapeKey(const QByteArray& text, int from, int to, QString& r
         result += QChar(ushort(code));
         i = first + digits;
     }
+#endif
 }
 
-// The text of a file that began with a UTF-8 byte order mark, without it and
-// in ASCII: QSettings reads such a file as UTF-8, reports the mark as a line it
-// cannot parse, and writes it back without the mark but in UTF-8, which the
-// next read takes for Latin-1. Escaped as QSettings escapes (a hex digit after
-// an escape is escaped too), values read the same. Keys are plain ASCII here.
-QByteArray KsIniText::withoutByteOrderMark(const QByteArray& text)
+void KsIniText::keyBounds(const QByteArray& text, int lineStart, int equalsPos, int& from, int& to)
 {
-    const QString decoded = QString::fromUtf8(text.constData() + 3, text.size() - 3);
-    QByteArray out;
-    out.reserve(text.size());
-    bool escapeHexDigit = false;
-    for (const QChar c : decoded) {
+    from = lineStart;
+    to = equalsPos;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 trims the key of every kind of space, on both sides.
+    auto space = [&](int i) { return std::isspace(uchar(text.at(i))) != 0; };
+    while (from < to && space(from))
+        ++from;
+    while (to > from && space(to - 1))
+        --to;
+#else
+    while (to > from && (text.at(to - 1) == ' ' || text.at(to - 1) == '\t'))
+        --to;
+#endif
+}
+
+QString KsIniText::key(const QByteArray& text, const QString& section, int lineStart, int equalsPos)
+{
+    int from = 0;
+    int to = 0;
+    keyBounds(text, lineStart, equalsPos, from, to);
+    QString result = section;
+    unescapeKey(text, from, to, result);
+    return result;
+}
+
+bool KsIniText::readFileLine(const QByteArray& text, int& dataPos, int& lineStart, int& lineLen,
+                             int& equalsPos, bool& markLine)
+{
+    // QSettings looks for the section headers after a UTF-8 byte order mark,
+    // but parses the keys before the first header from the file's start: the
+    // mark is glued to the first line, or, right before the first header, a
+    // line of its own that it cannot parse.
+    markLine = false;
+    if (dataPos == 0 && text.startsWith("\xef\xbb\xbf")) {
+        int pos = 3;
+        if (readLine(text, pos, lineStart, lineLen, equalsPos) && text.at(lineStart) == '[') {
+            markLine = true;
+            dataPos = pos;
+            return true;
+        }
+    }
+    return readLine(text, dataPos, lineStart, lineLen, equalsPos);
+}
+
+namespace {
+bool isHexDigit(ushort u)
+{
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// A key or section name in ASCII, as QSettings escapes one.
+void appendEscapedKey(QByteArray& out, const QString& key)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (const QChar c : key) {
         const ushort u = c.unicode();
-        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        if (u >= 0x80 || (escapeHexDigit && hexDigit)) {
+        if (u == '/') {
+            out += '\\';
+        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
+                   || u == '-' || u == '.') {
+            out += char(u);
+        } else if (u <= 0xff) {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 0xf];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(u >> shift) & 0xf];
+        }
+    }
+}
+
+// One value or list item in ASCII, escaped as QSettings escapes (a hex digit
+// after a numeric escape is escaped too), so that it reads back the same.
+void appendEscapedValue(QByteArray& out, const QString& value)
+{
+    const int start = int(out.size());
+    bool quotes = false;
+    bool escapeHexDigit = false;
+    for (const QChar c : value) {
+        const ushort u = c.unicode();
+        if (u == ';' || u == ',' || u == '=')
+            quotes = true;
+        if (escapeHexDigit && isHexDigit(u)) {
+            out += "\\x" + QByteArray::number(u, 16);
+            continue;
+        }
+        escapeHexDigit = false;
+        const char* simple = nullptr;
+        switch (u) {
+        case '\a': simple = "\\a"; break;
+        case '\b': simple = "\\b"; break;
+        case '\f': simple = "\\f"; break;
+        case '\n': simple = "\\n"; break;
+        case '\r': simple = "\\r"; break;
+        case '\t': simple = "\\t"; break;
+        case '\v': simple = "\\v"; break;
+        case '"': simple = "\\\""; break;
+        case '\\': simple = "\\\\"; break;
+        default: break;
+        }
+        if (simple) {
+            out += simple;
+        } else if (u <= 0x1f || u >= 0x7f) {
             out += "\\x" + QByteArray::number(u, 16);
             escapeHexDigit = true;
         } else {
             out += char(u);
-            escapeHexDigit = false;
         }
     }
+    if (quotes || (out.size() > start && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+} // namespace
+
+// The text of a file that began with a UTF-8 byte order mark, without it and
+// in ASCII. On Qt 5 QSettings reads the mark as part of the first line, and a
+// file it rewrites has its text in UTF-8 without a mark, which a plain Qt 5
+// QSettings takes for Latin-1. Every key line is written anew as QSettings
+// would write it: the key and its section escaped with "%XX" and "%UXXXX", the
+// value with escapes, so that each reads as this build reads the text after
+// the mark. Comments lose their bytes beyond ASCII; QSettings ignores them.
+QByteArray KsIniText::withoutByteOrderMark(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    auto copyGap = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const char c = text.at(i);
+            out += uchar(c) >= 0x80 ? '?' : c;
+        }
+    };
+    int dataPos = 3;
+    int gap = 3;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    while (readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+        copyGap(gap, lineStart);
+        gap = lineStart + lineLen;
+        if (text.at(lineStart) == '[') {
+            QString name = sectionName(text, lineStart, lineLen);
+            if (name.isEmpty()) {
+                out += "[General]";
+                continue;
+            }
+            name.chop(1);
+            out += '[';
+            if (name.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
+                out += '%' + name.toLatin1();
+            else
+                appendEscapedKey(out, name);
+            out += ']';
+        } else if (equalsPos < 0) {
+            copyGap(lineStart, lineStart + lineLen); // a comment
+        } else {
+            appendEscapedKey(out, key(text, QString(), lineStart, equalsPos));
+            out += '=';
+            QString value;
+            QStringList list;
+            if (unescapeValue(text, equalsPos + 1, lineStart + lineLen, value, list)) {
+                for (int i = 0; i < list.size(); ++i) {
+                    if (i > 0)
+                        out += ", ";
+                    appendEscapedValue(out, list.at(i));
+                }
+            } else {
+                appendEscapedValue(out, value);
+            }
+        }
+    }
+    copyGap(gap, text.size());
     return out;
 }
 
 QString KsIniText::sectionName(const QByteArray& text, int lineStart, int lineLen)
 {
-    // Qt takes the rest of the line as the name when the ']' is missing.
-    const int close = text.indexOf(']', lineStart);
-    const int end = close >= 0 && close < lineStart + lineLen ? close : lineStart + lineLen;
+    // Qt takes the rest of the line as the name when the ']' is missing. The
+    // search stays within the line: a file of headers without ']' would
+    // otherwise be searched to its end once for each of them.
+    const char* const close = static_cast<const char*>(memchr(text.constData() + lineStart, ']', size_t(lineLen)));
+    const int end = close ? int(close - text.constData()) : lineStart + lineLen;
     const QByteArray name = text.mid(lineStart + 1, end - lineStart - 1).trimmed();
     if (name.compare("general", Qt::CaseInsensitive) == 0)
         return QString();
@@ -312,22 +564,34 @@ QString KsIniText::sectionName(const QByteArray& text, int lineStart, int lineLe
 QStringList KsIniText::keys(const QByteArray& text)
 {
     QStringList result;
-    QString section;
-    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    int lineStart = 0;
-    int lineLen = 0;
-    int equalsPos = -1;
-    while (readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
-        if (text.at(lineStart) == '[') {
-            section = sectionName(text, lineStart, lineLen);
-        } else if (equalsPos >= 0) {
-            int keyEnd = equalsPos;
-            while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-                --keyEnd;
-            QString key = section;
-            unescapeKey(text, lineStart, keyEnd, key);
-            result.append(key);
-        }
-    }
+    forEachKeyLine(text, [&](const QString& section, int lineStart, int, int equalsPos) {
+        result.append(key(text, section, lineStart, equalsPos));
+    });
     return result;
+}
+
+QList<KsIniText::Entry> KsIniText::entries(const QByteArray& text)
+{
+    // QSettings parses the sections in the order of their names, the lines of
+    // one section (of all its headers) in the order of the file; of two lines
+    // with the same key, the one parsed last counts.
+    struct Line {
+        QString section;
+        Entry entry;
+    };
+    std::vector<Line> lines;
+    forEachKeyLine(text, [&](const QString& section, int lineStart, int lineLen, int equalsPos) {
+        Line line;
+        line.section = section;
+        line.entry.key = key(text, section, lineStart, equalsPos);
+        line.entry.isList =
+            unescapeValue(text, equalsPos + 1, lineStart + lineLen, line.entry.value, line.entry.list);
+        lines.push_back(std::move(line));
+    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.section < b.section; });
+    QMap<QString, Entry> byKey;
+    for (const Line& line : lines)
+        byKey.insert(line.entry.key, line.entry);
+    return byKey.values();
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -88,27 +89,65 @@ bool writesBackReadably(const QString& key)
     return trailing % 2 == 0;
 }
 
-// Whether QSettings reads the text after the byte order mark at the start of
-// \a text as if the mark were not there. Qt 6 does when a key line follows it
-// on its line; Qt 5 takes the mark for a part of the first key or line.
-bool byteOrderMarkIsRead(const QByteArray& text)
+// Whether the key bytes hold nothing but what QSettings writes unescaped
+// (and the spaces and tabs both builds trim at its end), with a first one
+// that is no space.
+bool isPlainKey(const char* key, int size)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    int dataPos = 3;
-    int lineStart = 0;
-    int lineLen = 0;
-    int equalsPos = -1;
-    if (!KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos))
+    if (key[0] == ' ' || key[0] == '\t')
         return false;
-    for (int i = 3; i < lineStart; ++i) {
-        if (text.at(i) != ' ' && text.at(i) != '\t')
+    for (int i = 0; i < size; ++i) {
+        const char c = key[i];
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                        || c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t';
+        if (!ok)
             return false;
     }
-    return equalsPos >= 0 && text.at(lineStart) != '[';
-#else
-    Q_UNUSED(text)
-    return false;
-#endif
+    return true;
+}
+
+// Adds to \a cuts (the lines to drop, in the order of the text) the other
+// lines of each key whose line QSettings reads last is dropped: they were
+// never read, and would otherwise come back in its place. QSettings reads the
+// sections in the order of their names, each one's lines in the order of the
+// text. Returns how many key lines it added.
+int dropShadowedLines(const QByteArray& text, std::vector<std::pair<int, int>>& cuts)
+{
+    struct KeyLine {
+        QString section;
+        int order;
+        int from;
+        int to;
+        bool cut;
+    };
+    QHash<QString, std::vector<KeyLine>> lines;
+    std::vector<int> cutStarts;
+    for (const auto& cut : cuts)
+        cutStarts.push_back(cut.first);
+    int order = 0;
+    KsIniText::forEachKeyLine(text, [&](const QString& section, int lineStart, int lineLen, int equalsPos) {
+        const bool cut = std::binary_search(cutStarts.cbegin(), cutStarts.cend(), lineStart);
+        lines[KsIniText::key(text, section, lineStart, equalsPos)].push_back(
+            {section, order++, lineStart, lineStart + lineLen, cut});
+    });
+    int added = 0;
+    for (const std::vector<KeyLine>& same : qAsConst(lines)) {
+        if (same.size() < 2)
+            continue;
+        const KeyLine& last = *std::max_element(same.cbegin(), same.cend(), [](const KeyLine& a, const KeyLine& b) {
+            return a.section != b.section ? a.section < b.section : a.order < b.order;
+        });
+        if (!last.cut)
+            continue;
+        for (const KeyLine& line : same) {
+            if (!line.cut) {
+                cuts.emplace_back(line.from, line.to);
+                ++added;
+            }
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return added;
 }
 
 } // namespace
@@ -136,62 +175,70 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
     result.rawText = std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; });
     result.invalidText = result.rawText && !isUtf8(text);
     std::vector<std::pair<int, int>> cuts; // lines to drop, [from, to)
+    bool keyCut = false;                   // a key line among them
     std::vector<int> closes;               // where a section header lacks its ']'
+    // A UTF-8 byte order mark is part of the first line for QSettings, or a
+    // line it cannot parse right before the first header (both builds). Qt 5
+    // also takes a key glued to it for another (Latin-1 "\u00ef\u00bb\u00bfkey")
+    // and writes the file back in UTF-8 without the mark, which a plain Qt 5
+    // QSettings then reads as Latin-1: there the mark is damage of its own.
     const bool byteOrderMark = text.startsWith("\xef\xbb\xbf");
-    result.formatError = byteOrderMark && !byteOrderMarkIsRead(text);
-    int dataPos = byteOrderMark ? 3 : 0;
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    result.formatError = byteOrderMark;
+#endif
+    int dataPos = 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
+    bool markLine = false;
     QString section;
-    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
         const int lineEnd = lineStart + lineLen;
         const char first = text.at(lineStart);
+        if (markLine) {
+            result.formatError = true;
+            result.parseError = true;
+        }
         if (first == '[') {
             // Qt takes the rest of the line as the section's name.
             if (!memchr(text.constData() + lineStart, ']', size_t(lineLen))) {
                 result.formatError = true;
+                result.parseError = true;
                 closes.push_back(lineEnd);
             }
             section = KsIniText::sectionName(text, lineStart, lineLen);
         } else if (equalsPos == -1) {
             if (first != ';') {
                 result.formatError = true;
+                result.parseError = true;
                 cuts.emplace_back(lineStart, lineEnd);
             }
         } else if (!isSafeValue(text, equalsPos + 1, lineEnd)) {
             ++result.badValues;
             cuts.emplace_back(lineStart, lineEnd);
+            keyCut = true;
         } else {
-            int keyEnd = equalsPos;
-            while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-                --keyEnd;
-            // A key can end in '/' only through a last character '\\' or '/',
-            // an escape ending in 'F' (%2F, %U002F), or, when it is empty, its
-            // section, and begin with one only through its section or first
-            // character; no other key needs unescaping.
-            const char last = keyEnd > lineStart ? text.at(keyEnd - 1) : '\0';
-            const char first = keyEnd > lineStart ? text.at(lineStart) : '\0';
-            const bool mayBeginWithSlash =
-                section.startsWith(QLatin1Char('/'))
-                || (section.isEmpty() && (first == '\\' || first == '/' || first == '%'));
-            bool readable = true;
-            if (mayBeginWithSlash || last == '\0' || last == '\\' || last == '/' || last == 'F'
-                || last == 'f') {
-                QString key = section;
-                KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-                readable = writesBackReadably(key);
-            }
+            // A key made of plain characters cannot begin or end with '/'
+            // itself; any other is read whole, as this build's QSettings
+            // reads it (escapes, spaces it trims, "%U002F" with a space after
+            // it), and checked.
+            const bool plain = equalsPos > lineStart && !section.startsWith(QLatin1Char('/'))
+                               && isPlainKey(text.constData() + lineStart, equalsPos - lineStart);
+            const bool readable =
+                plain || writesBackReadably(KsIniText::key(text, section, lineStart, equalsPos));
             if (readable) {
                 ++result.keyLines;
             } else {
                 result.formatError = true;
                 cuts.emplace_back(lineStart, lineEnd);
+                keyCut = true;
             }
         }
     }
     if (result.isClean())
         return result;
+    if (keyCut)
+        result.keyLines -= dropShadowedLines(text, cuts);
 
     result.mended.reserve(text.size() + int(closes.size()));
     int pos = 0;
@@ -210,8 +257,20 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
         }
     }
     result.mended += text.mid(pos);
-    if (byteOrderMark)
-        result.mended = KsIniText::withoutByteOrderMark(result.mended);
+    // The marks go (a text can begin with several), unless a dropped first
+    // line took them. Qt 6 reads the rest alike without them (it drops a mark
+    // when it decodes a key); Qt 5 gets the text in ASCII, its keys as it read
+    // them.
+    if (byteOrderMark && result.mended.startsWith("\xef\xbb\xbf")) {
+        int marks = 1;
+        while (result.mended.mid(3 * marks, 3) == "\xef\xbb\xbf")
+            ++marks;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        result.mended.remove(0, 3 * marks);
+#else
+        result.mended = KsIniText::withoutByteOrderMark(result.mended.mid(3 * (marks - 1)));
+#endif
+    }
     return result;
 }
 

@@ -18,6 +18,7 @@ public:
     /*! The outcome of scanning the text of an INI file as QSettings reads it. */
     struct Scan {
         bool formatError = false; // lines QSettings cannot parse, or would not write back readably
+        bool parseError = false;  // lines QSettings cannot parse (its FormatError)
         int badValues = 0;        // binary values that fail the check
         int keyLines = 0;         // key lines QSettings reads, the dropped ones not counted
         bool rawText = false;     // bytes beyond ASCII

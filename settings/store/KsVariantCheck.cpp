@@ -1,12 +1,23 @@
 #include "KsVariantCheck_p.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaType>
+#include <QThread>
 #include <QTimeZone>
 #include <QtEndian>
+
+#include <cstring>
 
 namespace {
 // Deeper nesting than any real setting; Qt's decoder recurses without limit.
 constexpr int kMaxDepth = 32;
+// Images up to 32768 pixels a side and 2^25 pixels (128 MiB at 32 bits).
+constexpr quint64 kMaxImageSide = 32768;
+constexpr quint64 kMaxImagePixels = quint64(1) << 25;
+// Qt unites each rectangle of a region with the ones before it.
+constexpr quint64 kMaxRegionRects = 16384;
 
 
 // --- The binary values ------------------------------------------------------
@@ -43,8 +54,11 @@ enum : quint32 {
     QLineF = 24,
     QPoint = 25,
     QPointF = 26,
+    QRegExp = 27,
     QVariantHash = 28,
+    QEasingCurve = 29,
     QUuid = 30,
+    VoidStar = 31,
     Long = 32,
     Short = 33,
     Char = 34,
@@ -52,17 +66,47 @@ enum : quint32 {
     UShort = 36,
     UChar = 37,
     Float = 38,
+    QObjectStar = 39,
     SChar = 40,
     QVariant = 41,
+    QModelIndex = 42,
+    Void = 43,
+    QRegularExpression = 44,
+    QJsonValue = 45,
+    QJsonObject = 46,
+    QJsonArray = 47,
+    QJsonDocument = 48,
     QByteArrayList = 49,
+    QPersistentModelIndex = 50,
+    Nullptr = 51,
+    QCborSimpleType = 52,
+    QCborValue = 53,
+    QCborArray = 54,
+    QCborMap = 55,
     QFont = 64,
+    QPixmap = 65,
     QBrush = 66,
     QColor = 67,
     QPalette = 68,
+    QIcon = 69,
+    QImage = 70,
     QPolygon = 71,
+    QRegion = 72,
+    QBitmap = 73,
+    QCursor = 74,
     QKeySequence = 75,
+    QPen = 76,
+    QTextLength = 77,
+    QTextFormat = 78,
+    QMatrix = 79,
     QTransform = 80,
+    QMatrix4x4 = 81,
+    QVector2D = 82,
+    QVector3D = 83,
+    QVector4D = 84,
+    QQuaternion = 85,
     QPolygonF = 86,
+    QColorSpace = 87,
     QSizePolicy = 121,
     User = 1024,
 };
@@ -101,22 +145,169 @@ public:
         if (m_version >= QDataStream::Qt_4_2 && !skip(1)) // the null flag
             return false;
         if (type == StreamType::User) {
-            // Qt writes the two types Qt 4 lacked by name; others of the kind
-            // belong to an application and cannot be checked.
+            // Qt writes the types Qt 4 lacked by name (QUuid, QPolygonF), an
+            // application its own types.
             QByteArray name;
             if (!bytes(&name))
                 return false;
-            if (qstrcmp(name.constData(), "QUuid") == 0)
-                type = StreamType::QUuid;
-            else if (qstrcmp(name.constData(), "QPolygonF") == 0)
-                type = StreamType::QPolygonF;
-            else
+            switch (typeOfName(name.constData())) {
+            case NameUnknown:
+                return true; // Qt cannot make one and stops reading: no risk
+            case NameOfApplication:
+                return true;
+            case NameUnchecked:
                 return false;
+            default:
+                type = quint32(typeOfName(name.constData()));
+            }
         }
         return value(type, depth);
     }
 
 private:
+    enum NameKind { NameUnknown = -1, NameOfApplication = -2, NameUnchecked = -3 };
+    // The stream type a type name stands for, or what else the name is: one
+    // no type of this process has (Qt reads nothing more), one of the
+    // application's own types, or one of Qt's that is not checked here (of
+    // Qt's and the application's containers, QList<...>, QMap<...>, only the
+    // claimed count would be known, which Qt reserves room for).
+    static int typeOfName(const char* name)
+    {
+        static const struct {
+            const char* name;
+            quint32 type;
+        } known[] = {
+            {"QUuid", StreamType::QUuid},
+            {"QPolygonF", StreamType::QPolygonF},
+            {"QRegularExpression", StreamType::QRegularExpression},
+            {"QEasingCurve", StreamType::QEasingCurve},
+            {"QJsonValue", StreamType::QJsonValue},
+            {"QJsonObject", StreamType::QJsonObject},
+            {"QJsonArray", StreamType::QJsonArray},
+            {"QJsonDocument", StreamType::QJsonDocument},
+            {"QByteArrayList", StreamType::QByteArrayList},
+            {"QVariantHash", StreamType::QVariantHash},
+            {"QImage", StreamType::QImage},
+            {"QRegion", StreamType::QRegion},
+            {"QPen", StreamType::QPen},
+            {"QTextLength", StreamType::QTextLength},
+            {"QMatrix4x4", StreamType::QMatrix4x4},
+            {"QVector2D", StreamType::QVector2D},
+            {"QVector3D", StreamType::QVector3D},
+            {"QVector4D", StreamType::QVector4D},
+            {"QQuaternion", StreamType::QQuaternion},
+            {"QTransform", StreamType::QTransform},
+            {"QPolygon", StreamType::QPolygon},
+            {"QColor", StreamType::QColor},
+            {"QKeySequence", StreamType::QKeySequence},
+        };
+        for (const auto& k : known) {
+            if (qstrcmp(name, k.name) == 0)
+                return int(k.type);
+        }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const int id = QMetaType::fromName(name).id();
+#else
+        const int id = QMetaType::type(name);
+#endif
+        if (id == QMetaType::UnknownType)
+            return NameUnknown;
+        if (id >= QMetaType::User && !strchr(name, '<'))
+            return NameOfApplication;
+        return NameUnchecked;
+    }
+
+    // The pixmap types need a QGuiApplication: without one Qt ends the
+    // process (no application) or calls a platform that is not there.
+    static bool canMakePixmaps()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return qobject_cast<const QGuiApplication*>(app) && app->thread() == QThread::currentThread();
+    }
+
+    // An image: Qt writes a PNG after a marker that is 0 for a null image.
+    // The reader guesses the format from the bytes and allocates the image
+    // its header claims, so only a PNG of bounded size passes. The reader
+    // takes of the rest what it wants; nothing after an image can be checked.
+    bool image()
+    {
+        quint32 marker = 0;
+        if (!u32(marker))
+            return false;
+        if (marker == 0)
+            return true;
+        static const uchar signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        if (m_left < 8 + 8 + 13 || memcmp(m_data, signature, 8) != 0)
+            return false;
+        const uchar* const header = m_data + 8;
+        if (qFromBigEndian<quint32>(header) != 13 || memcmp(header + 4, "IHDR", 4) != 0)
+            return false;
+        const quint64 width = qFromBigEndian<quint32>(header + 8);
+        const quint64 height = qFromBigEndian<quint32>(header + 12);
+        if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide
+            || width * height > kMaxImagePixels)
+            return false;
+        m_data += m_left;
+        m_left = 0;
+        return true;
+    }
+    bool pixmap() { return canMakePixmaps() && image(); }
+
+    // A region: a byte array of operations. Qt writes one list of rectangles
+    // (or one rectangle); ellipses, polygons and combinations of regions are
+    // scan-converted at a cost set by their coordinates, and are refused.
+    bool region()
+    {
+        quint32 size = 0;
+        if (!u32(size))
+            return false;
+        if (size == 0xffffffffu)
+            return true;
+        if (size > m_left)
+            return false;
+        VariantCheck ops(m_data, size, m_version);
+        skip(size);
+        quint64 rects = 0;
+        while (ops.m_left >= 4) {
+            quint32 op = 0;
+            ops.u32(op);
+            switch (op) {
+            case 1: // a rectangle
+                if (!ops.skip(16))
+                    return false;
+                break;
+            case 5: // a translation
+                if (!ops.skip(8))
+                    return false;
+                break;
+            case 10: { // rectangles, each united with the region so far
+                quint32 n = 0;
+                if (!ops.u32(n) || quint64(n) * 16 > ops.m_left)
+                    return false;
+                rects += n;
+                if (rects > kMaxRegionRects)
+                    return false;
+                ops.skip(quint64(n) * 16);
+                break;
+            }
+            case 2: case 3: case 4: case 6: case 7: case 8: case 9:
+                return false;
+            default: // ignored by Qt
+                break;
+            }
+        }
+        return true;
+    }
+
+    VariantCheck(const uchar* data, quint64 size, int version)
+        : m_data(data)
+        , m_left(size)
+        , m_version(version)
+    {
+    }
+
+    quint64 floatSize() const { return m_version >= QDataStream::Qt_4_6 ? 8 : 4; }
+
     bool skip(quint64 n)
     {
         if (n > m_left)
@@ -192,8 +383,8 @@ private:
         quint8 style = 0;
         if (!u8(style) || !color())
             return false;
-        if (style == Qt::TexturePattern) // an image: no decoder of images here
-            return false;
+        if (style == Qt::TexturePattern)
+            return pixmap();
         if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
             || style == Qt::ConicalGradientPattern) {
             quint32 type = 0;
@@ -287,7 +478,7 @@ private:
         case StreamType::Double:
             return skip(8);
         case StreamType::Float:
-            return skip(m_version >= QDataStream::Qt_4_6 ? 8 : 4);
+            return skip(floatSize());
         case StreamType::QDate:
             return skip(m_version < QDataStream::Qt_5_0 ? 4 : 8);
         case StreamType::QDateTime:
@@ -349,9 +540,84 @@ private:
                     return false;
             }
             return qt4;
+        case StreamType::QRegExp: // pattern, case sensitivity, syntax, minimal
+            return string() && skip(3);
+        case StreamType::QRegularExpression: // compiled when first used
+            return string() && skip(4);
+        case StreamType::QEasingCurve: { // type, function, and maybe three parameters
+            quint8 config = 0;
+            return skip(1 + 8) && u8(config) && (config == 0 || skip(3 * 8));
+        }
+        case StreamType::QJsonValue: {
+            quint8 kind = 0;
+            if (!u8(kind))
+                return false;
+            switch (kind) {
+            case 0: case 0x80: return true;      // null, undefined
+            case 1: return skip(1);              // bool
+            case 2: return skip(8);              // double
+            case 3: return string();
+            case 4: case 5: return bytes();      // array, object: JSON text
+            default: return true;                // refused by Qt
+            }
+        }
+        // JSON text, parsed with Qt's bound on nesting.
+        case StreamType::QJsonObject:
+        case StreamType::QJsonArray:
+        case StreamType::QJsonDocument:
+            return bytes();
+        case StreamType::QCborSimpleType:
+            return skip(1);
+        // Types Qt does not stream: it reads nothing.
+        case StreamType::VoidStar:
+        case StreamType::QObjectStar:
+        case StreamType::QModelIndex:
+        case StreamType::Void:
+        case StreamType::QPersistentModelIndex:
+        case StreamType::Nullptr:
+            return true;
+        case StreamType::QImage:
+            return image();
+        case StreamType::QPixmap:
+        case StreamType::QBitmap:
+        case StreamType::QIcon: // a pixmap in the format of Qt 4.0
+            return qt4 && pixmap();
+        case StreamType::QCursor: { // a shape; a bitmap cursor holds pixmaps
+            quint16 shape = 0;
+            if (!canMakePixmaps() || m_left < 2)
+                return false;
+            shape = qFromBigEndian<quint16>(m_data);
+            return skip(2) && shape != Qt::BitmapCursor;
+        }
+        case StreamType::QRegion:
+            return region();
+        case StreamType::QPen: { // style, width, brush, miter limit, dashes (Qt 4.0)
+            quint32 dashes = 0;
+            return qt4 && skip(1 + 8) && brush() && skip(8) && u32(dashes)
+                   && skip(quint64(dashes) * 8);
+        }
+        case StreamType::QTextLength:
+            return skip(4 + 8);
+        case StreamType::QTextFormat: // type, properties
+            return skip(4) && elements([this, depth] { return skip(4) && variant(depth + 1); });
+        case StreamType::QMatrix:
+            return skip(6 * 8);
+        case StreamType::QMatrix4x4:
+            return skip(16 * floatSize());
+        case StreamType::QVector2D:
+            return skip(2 * floatSize());
+        case StreamType::QVector3D:
+            return skip(3 * floatSize());
+        case StreamType::QVector4D:
+        case StreamType::QQuaternion:
+            return skip(4 * floatSize());
+        case StreamType::QSizePolicy:
+            return skip(4);
         default:
-            // Images, regions, widgets' types and types of the application:
-            // no bounded check, so treated as damage.
+            // CBOR (containers of claimed sizes), colour spaces (an ICC
+            // profile parser), numbered types of this process or of Qt 6's
+            // numbering: no bounded check, so treated as damage. A type Qt
+            // does not have is refused by Qt itself and passes above.
             return false;
         }
     }
