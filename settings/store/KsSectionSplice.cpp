@@ -127,9 +127,9 @@ QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const 
         if (i == at) {
             if (i == 0 && !isOwn(block, prefix)) {
                 // Before the text's first lines, which need a header of their
-                // own then; a byte order mark stays first.
-                if (original.startsWith("\xef\xbb\xbf"))
-                    result += "\xef\xbb\xbf";
+                // own then. A byte order mark is left out: alone on its line,
+                // or before a header, QSettings cannot parse it, and before
+                // the first key line it means nothing to QSettings.
                 place(false);
                 result += "\n[General]\n";
                 Block rest = block;

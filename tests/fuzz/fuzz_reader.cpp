@@ -4,11 +4,19 @@
 // parse. A damaged text is mended, and the mended text must read cleanly, as
 // the original did but for the lines dropped. QSettings itself only reads
 // texts whose binary values the check passed as safe: a crash there is a
-// value the check let through.
+// value the check let through. A clean text is also saved as the library
+// saves a store: QSettings writes one key of the current version into a copy,
+// and the splice keeps every other section of the original; QSettings must
+// read the joined text as the original in every other section and as its own
+// text in the current version's.
 #include "inicompare.h"
 
 #include <KsIniText_p.h>
+#include <KsSectionSplice_p.h>
+#include <KsStoreEncoding.h>
 #include <KsStoreMender_p.h>
+
+#include <QFile>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -23,6 +31,55 @@ QString g_folder;
 {
     std::fprintf(stderr, "disagreement: %s: %s\n", what, qPrintable(detail));
     std::abort();
+}
+
+// The save of one key into \a text, as the library makes it, and its check.
+void checkSplice(const QByteArray& text, const RvIni::Reading& original)
+{
+    static int counter = 0;
+    const QString path = QStringLiteral("%1/s%2.ini").arg(g_folder).arg(counter++);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            std::abort();
+    }
+    {
+        QSettings s(path, QSettings::IniFormat);
+        if (RvIni::hasRawText(text))
+            KsStoreEncoding::apply(s);
+        s.setValue(QStringLiteral("version_4/settings/general/grid/dx"), 23);
+        s.sync();
+        if (s.status() != QSettings::NoError) {
+            // QSettings refuses to write what it could not parse whole.
+            QFile::remove(path);
+            return;
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray written = file.readAll();
+    file.close();
+    QFile::remove(path);
+    const RvIni::Reading saved = RvIni::readWithQSettings(written, g_folder);
+    const QByteArray joined = KsSectionSplice::keepOtherSections(text, written, QStringLiteral("version_4"));
+    const RvIni::Reading result = RvIni::readWithQSettings(joined, g_folder);
+    if (result.status != QSettings::NoError)
+        disagree("splice", QStringLiteral("QSettings cannot parse the joined text %1")
+                               .arg(QString::fromLatin1(RvIni::printable(QVariant(joined)))));
+    const QString own = QStringLiteral("version_4/");
+    RvIni::Reading expected;
+    for (auto it = original.values.cbegin(); it != original.values.cend(); ++it) {
+        if (!it.key().startsWith(own))
+            expected.values.insert(it.key(), *it);
+    }
+    for (auto it = saved.values.cbegin(); it != saved.values.cend(); ++it) {
+        if (it.key().startsWith(own))
+            expected.values.insert(it.key(), *it);
+    }
+    const QString difference = RvIni::difference(expected, result);
+    if (!difference.isEmpty())
+        disagree("splice", difference);
 }
 } // namespace
 
@@ -49,13 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const RvIni::Reading library = RvIni::readWithLibrary(text);
     // QSettings decodes every value of a section it parses: a text with a
     // value the check refuses is never handed to it (its mended text is).
+    RvIni::Reading qsettings;
     if (scan.badValues == 0) {
-        const QString difference = RvIni::difference(library, RvIni::readWithQSettings(text, g_folder));
+        qsettings = RvIni::readWithQSettings(text, g_folder);
+        const QString difference = RvIni::difference(library, qsettings);
         if (!difference.isEmpty())
             disagree("reading", difference);
     }
-    if (scan.isClean())
+    if (scan.isClean()) {
+        checkSplice(text, qsettings);
         return 0;
+    }
     if (!scan.mendable)
         disagree("mend", QStringLiteral("a damaged text that cannot be mended"));
 
