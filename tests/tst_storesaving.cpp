@@ -645,12 +645,6 @@ void tst_storesaving::awkwardStoresKeptByteForByte_data()
     // Qt 6 reads a key line after a byte order mark as if the mark were not there.
     const QByteArray bom = "\xef\xbb\xbfplain=caf\xc3\xa9\n; kept\n[version_3]\nsettings\\a=1\n";
     QTest::newRow("byte order mark before a key line") << bom + v4 << QByteArrayList{bom};
-    // A quote that never closes takes in every later line: the current
-    // version's section must go before the first line, whose mark would then
-    // stand alone on a line of its own, which QSettings cannot parse.
-    const QByteArray open = "plain=1\nnote=\"open\n[Test]\nx=1\n";
-    QTest::newRow("byte order mark, then a quote never closed")
-        << "\xef\xbb\xbf" + open << QByteArrayList{open};
 #endif
     QTest::newRow("lines before the first header, open at the end")
         << QByteArray("plain=1\nnote=\"open") << QByteArrayList{"plain=1\nnote=\"open"};

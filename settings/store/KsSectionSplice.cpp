@@ -127,13 +127,15 @@ QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const 
         if (i == at) {
             if (i == 0 && !isOwn(block, prefix)) {
                 // Before the text's first lines, which need a header of their
-                // own then. A byte order mark is left out: alone on its line,
-                // or before a header, QSettings cannot parse it, and before
-                // the first key line it means nothing to QSettings.
+                // own then. No byte order mark goes before the new section:
+                // alone on its line, or before a header, QSettings cannot
+                // parse it. The first lines keep theirs: below a header,
+                // QSettings reads a key line with a mark as it reads it at the
+                // start of the text (Qt 6 drops one mark from a key).
                 place(false);
                 result += "\n[General]\n";
                 Block rest = block;
-                rest.begin = original.startsWith("\xef\xbb\xbf") ? 3 : 0;
+                rest.begin = 0;
                 appendKept(result, original, rest);
                 continue;
             }
