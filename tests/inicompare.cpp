@@ -5,6 +5,7 @@
 #include <KsStoreMender_p.h>
 
 #include <QAtomicInt>
+#include <QDataStream>
 #include <QFile>
 #include <QStringList>
 
@@ -114,6 +115,28 @@ QByteArray printable(const QVariant& v)
     return out + " (" + v.typeName() + ")";
 }
 
+// Whether \a a and \a b hold the same value: QVariant's == never calls a
+// value with NaN in it (a QVector3D, a QPointF) equal to itself, so values of
+// one type compare by their streamed bytes when == says no.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.userType() != b.userType())
+        return false;
+    if (a == b)
+        return true;
+    QByteArray x;
+    QByteArray y;
+    {
+        QDataStream sx(&x, QIODevice::WriteOnly);
+        QDataStream sy(&y, QIODevice::WriteOnly);
+        sx << a;
+        sy << b;
+        if (sx.status() != QDataStream::Ok || sy.status() != QDataStream::Ok)
+            return false;
+    }
+    return x == y;
+}
+
 QString difference(const Reading& library, const Reading& qsettings)
 {
     auto text = [](const QVariant& v) { return QString::fromLatin1(printable(v)); };
@@ -123,7 +146,7 @@ QString difference(const Reading& library, const Reading& qsettings)
         const QVariant mine = library.values.value(it.key());
         if (mine == kDecoded || (mine == kNotAskable && *it == kNotAskable))
             continue;
-        if (mine != *it || mine.userType() != it->userType())
+        if (!sameValue(mine, *it))
             return QStringLiteral("key '%1': QSettings %2, library %3").arg(text(it.key()), text(*it), text(mine));
     }
     for (auto it = library.values.cbegin(); it != library.values.cend(); ++it) {
