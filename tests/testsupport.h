@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 class QSettings;
 
 namespace RvTest {
@@ -36,6 +38,23 @@ bool canRunAsNobody();
     program (in a folder of its own that the user owns) as the unprivileged
     user "nobody"; true when it passed there. \a output gets what it printed. */
 bool rerunAsNobody(QString* output);
+
+/*! Lowers this process's file size limit (RLIMIT_FSIZE, as "ulimit -f"
+    sets it) to \a bytes while it lives: a write beyond it fails as on a full
+    disk. */
+struct FileLimit {
+    explicit FileLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+    FileLimit(const FileLimit&) = delete;
+    FileLimit& operator=(const FileLimit&) = delete;
+    rlimit saved{};
+};
 
 } // namespace RvTest
 

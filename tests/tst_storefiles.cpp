@@ -137,17 +137,6 @@ QStringList inNamespace(const QString& program, const QStringList& arguments)
     return QStringList{QStringLiteral("-p"), QStringLiteral("-f"), QStringLiteral("--mount-proc"), program} + arguments;
 }
 
-struct FileLimit {
-    explicit FileLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-    rlimit saved{};
-};
 
 int g_fileSizeSignals = 0;
 void countFileSizeSignal(int)
@@ -421,7 +410,7 @@ void tst_storefiles::fileSizeLimitFailsSave()
         std::signal(SIGXFSZ, countFileSizeSignal);
     const QString longDir = QStringLiteral("/a/folder/%1").arg(QString(400, QLatin1Char('x')));
     {
-        FileLimit limit(rlim_t(before.size() + 20));
+        RvTest::FileLimit limit(rlim_t(before.size() + 20));
         RvStore::setOne(m, kDirKey, longDir);
     }
     QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);

@@ -128,17 +128,6 @@ void holdLock(QProcess* holder, const QString& seconds)
                                  + QSysInfo::machineHostName().toUtf8() + '\n');
 }
 
-struct FileLimit {
-    explicit FileLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-    rlimit saved{};
-};
 } // namespace
 
 void tst_storesaving::init()
@@ -173,7 +162,7 @@ void tst_storesaving::fullDiskKeepsStore()
     KsSettingsManager& m = KsSettingsManager::i();
     const QString longDir = QStringLiteral("/a/folder/name/long/enough/to/grow/the/store/%1").arg(QString(200, QLatin1Char('x')));
     {
-        FileLimit limit(rlim_t(before.size() + room));
+        RvTest::FileLimit limit(rlim_t(before.size() + room));
         RvStore::setOne(m, kDirKey, longDir);
         QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
         QCOMPARE(m.getUiSettings().getLastFileDir(), longDir); // kept in memory
