@@ -1,10 +1,11 @@
 # Renders the manual page with groff (and man, when installed) and fails on
 # any warning; then checks that the page describes everything the tool knows,
 # taken from the tool itself so that nothing new goes undocumented:
-# - each command of the command table (kCommands in SettingsCli.cpp) heads an
-#   entry of its own, which names every option of the command's synopsis;
+# - each command of the tool's table of commands (the "Commands:" of --help,
+#   each with the synopsis its own help gives) heads an entry of its own, which
+#   names every option of the command's synopsis;
 # - each option of --help has an entry under OPTIONS, and every other option
-#   the tool's source names appears in the page;
+#   the tool's sources name appears in the page;
 # - the forms of --help's usage lines (COMMAND --help, help COMMAND), the exit
 #   codes --help lists, every environment variable the tool reads and every
 #   size limit its texts name.
@@ -57,30 +58,57 @@ endfunction()
 
 set(missing "")
 
-# The command table: {"name", "synopsis", "summary", "details"}.
-set(cli ${TOOL_SOURCE_DIR}/SettingsCli.cpp)
-file(READ ${cli} source)
-string(FIND "${source}" "const Command kCommands[] = {" at)
-if(at EQUAL -1)
-    message(FATAL_ERROR "${cli}: no command table (kCommands) found")
-endif()
-string(SUBSTRING "${source}" ${at} -1 table)
-string(FIND "${table}" "\n};" end)
-string(SUBSTRING "${table}" 0 ${end} table)
-# Brackets would hold a list together: the source is only searched, never shown.
+# Each of ARGN that the page does not spell (as roff spells it) goes into
+# missing as "WHAT ITEM".
+function(in_page what)
+    set(items ${ARGN})
+    list(REMOVE_DUPLICATES items)
+    foreach(item IN LISTS items)
+        roff("${item}" spelt)
+        string(FIND "${page}" "${spelt}" found)
+        if(found EQUAL -1)
+            list(APPEND missing "${what} ${item}")
+        endif()
+    endforeach()
+    set(missing "${missing}" PARENT_SCOPE)
+endfunction()
+
+# Runs the tool (on no store: help opens none) and sets ${out} to its output.
+function(tool out)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TOOL} ${ARGN}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE text)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${TOOL} ${ARGN} failed (${rc})")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+tool(help --help)
+
+# The sources, for the options and limits their texts name. Brackets would
+# hold a list together: the source is only searched, never shown.
+file(GLOB tool_sources ${TOOL_SOURCE_DIR}/*.cpp)
+set(source "")
+foreach(file IN LISTS tool_sources)
+    file(READ ${file} text)
+    string(APPEND source "${text}")
+endforeach()
 string(REPLACE "[" "(" source "${source}")
 string(REPLACE "]" ")" source "${source}")
-string(REPLACE "[" "(" table "${table}")
-string(REPLACE "]" ")" table "${table}")
-string(REGEX MATCHALL "\n    {\"[a-z][a-z-]*\", \"[^\"]*\"" entries "${table}")
-if(NOT entries)
-    message(FATAL_ERROR "${cli}: no commands found in kCommands")
+
+# The table of commands: the names --help lists, each with the synopsis of
+# its own help ("Usage: folivane-settings [--store DIR] [--json] SYNOPSIS").
+string(REGEX MATCH "\nCommands:\n(  [^\n]*\n)+" listed "${help}")
+string(REGEX MATCHALL "\n  [a-z][a-z-]*" names "${listed}")
+if(NOT names)
+    message(FATAL_ERROR "${TOOL} --help lists no commands")
 endif()
-set(synopsis_options "")
-foreach(entry IN LISTS entries)
-    string(REGEX MATCH "{\"([a-z][a-z-]*)\", \"([^\"]*)\"" _ "${entry}")
-    set(command ${CMAKE_MATCH_1})
-    set(usage "${CMAKE_MATCH_2}")
+foreach(name IN LISTS names)
+    string(STRIP "${name}" command)
+    tool(own help ${command})
+    if(NOT own MATCHES "^Usage: folivane-settings \\[--store DIR\\] \\[--json\\] ${command}([^\n]*)\n")
+        message(FATAL_ERROR "${TOOL} help ${command}: no usage line of ${command}")
+    endif()
+    set(usage "${CMAKE_MATCH_1}")
     # The command's entry: from its .TP to the next entry or paragraph.
     string(REGEX MATCH "\n\\.TP\n\\.B[IR]? ${command}[ \n]" head "${commands}")
     if(NOT head)
@@ -94,7 +122,6 @@ foreach(entry IN LISTS entries)
     string(REGEX REPLACE "\n\\.(TP|PP)\n.*" "" text "${text}")
     string(REGEX MATCHALL "--[a-z][a-z-]*" used "${usage}")
     foreach(option IN LISTS used)
-        list(APPEND synopsis_options ${option})
         roff(${option} spelt)
         string(FIND "${head}${text}" "${spelt}" found)
         if(found EQUAL -1)
@@ -102,12 +129,6 @@ foreach(entry IN LISTS entries)
         endif()
     endforeach()
 endforeach()
-
-execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TOOL} --help
-    RESULT_VARIABLE rc OUTPUT_VARIABLE help)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${TOOL} --help failed (${rc})")
-endif()
 
 # --help's options, each with an entry of its own under OPTIONS.
 string(REPLACE "\n" ";" lines "${help}")
@@ -153,14 +174,7 @@ foreach(literal IN LISTS literals)
         list(APPEND named ${option})
     endforeach()
 endforeach()
-list(REMOVE_DUPLICATES named)
-foreach(option IN LISTS named)
-    roff(${option} spelt)
-    string(FIND "${page}" "${spelt}" found)
-    if(found EQUAL -1)
-        list(APPEND missing "option ${option}")
-    endif()
-endforeach()
+in_page(option ${named})
 
 # The forms of the usage lines.
 if(help MATCHES "COMMAND --help" AND NOT synopsis MATCHES "\\.I COMMAND\n\\.B \\\\-\\\\-help")
@@ -181,29 +195,19 @@ foreach(code IN LISTS exit_codes)
 endforeach()
 
 # The environment variables the tool reads.
-file(GLOB tool_sources ${TOOL_SOURCE_DIR}/*.cpp)
-foreach(file IN LISTS tool_sources)
-    file(READ ${file} text)
-    string(REGEX MATCHALL "(qEnvironmentVariable[A-Za-z]*|qgetenv|getenv)\\(\"[A-Z_][A-Z0-9_]*\"" reads "${text}")
-    foreach(read IN LISTS reads)
-        string(REGEX MATCH "\"([A-Z0-9_]+)\"" _ "${read}")
-        set(variable ${CMAKE_MATCH_1})
-        if(NOT environment MATCHES "\n\\.TP\n\\.B ${variable}\n")
-            list(APPEND missing "environment variable ${variable} (under ENVIRONMENT)")
-        endif()
-    endforeach()
+string(REGEX MATCHALL "(qEnvironmentVariable[A-Za-z]*|qgetenv|getenv)\\(\"[A-Z_][A-Z0-9_]*\"" reads "${source}")
+foreach(read IN LISTS reads)
+    string(REGEX MATCH "\"([A-Z0-9_]+)\"" _ "${read}")
+    set(variable ${CMAKE_MATCH_1})
+    if(NOT environment MATCHES "\n\\.TP\n\\.B ${variable}\n")
+        list(APPEND missing "environment variable ${variable} (under ENVIRONMENT)")
+    endif()
 endforeach()
 
 # The size limits the tool's texts name.
 string(REGEX MATCHALL "[^%0-9][0-9]+ [KMG]iB" limits "${source}")
-list(REMOVE_DUPLICATES limits)
-foreach(limit IN LISTS limits)
-    string(SUBSTRING "${limit}" 1 -1 limit)
-    string(FIND "${page}" "${limit}" found)
-    if(found EQUAL -1)
-        list(APPEND missing "the limit ${limit}")
-    endif()
-endforeach()
+list(TRANSFORM limits REPLACE "^[^0-9]" "")
+in_page("the limit" ${limits})
 
 if(missing)
     list(REMOVE_DUPLICATES missing)
