@@ -83,6 +83,8 @@ private Q_SLOTS:
     void hugeUnknownKeyIsAnsweredQuickly();
     void printedValuesAreEscaped_data();
     void printedValuesAreEscaped();
+    void argumentsAndPathsAreEscaped_data();
+    void argumentsAndPathsAreEscaped();
     void migrateKeepsTheUsersSettings();
     void exportImportStandardStreams();
     void legacyKeyMarked();
@@ -1459,6 +1461,79 @@ void tst_folivanesettings::printedValuesAreEscaped()
     QCOMPARE(run({QStringLiteral("get"), key}).out, value + QLatin1Char('\n'));
     const QJsonObject json = QJsonDocument::fromJson(run({QStringLiteral("--json"), QStringLiteral("get"), key}).out.toUtf8()).object();
     QCOMPARE(json.value(QStringLiteral("value")).toString(), value);
+}
+
+// Where the tool repeats what it was given (an argument in an error, a path
+// of the store, of a dictionary or of the simulation program), a control
+// character reaches the terminal escaped, as in show, never raw.
+enum class Odd { Nothing, Store, Dictionaries, Program };
+Q_DECLARE_METATYPE(Odd)
+
+void tst_folivanesettings::argumentsAndPathsAreEscaped_data()
+{
+    QTest::addColumn<Odd>("odd");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("shown");
+    const QString clear = QStringLiteral("\x1b[2J");
+    const QString escaped = QStringLiteral("\\u001b[2J");
+    QTest::newRow("unknown command") << Odd::Nothing << QStringList{QStringLiteral("sh") + clear}
+                                     << QStringLiteral("unknown command '\"sh%1\"'").arg(escaped);
+    QTest::newRow("help of an unknown command")
+        << Odd::Nothing << QStringList{QStringLiteral("help"), QStringLiteral("sh") + clear}
+        << QStringLiteral("unknown command '\"sh%1\"'").arg(escaped);
+    QTest::newRow("unknown option") << Odd::Nothing << QStringList{QStringLiteral("--js\x1b]0;x\x07on"), QStringLiteral("show")}
+                                    << QStringLiteral("unknown option '\"--js\\u001b]0;x\\u0007on\"'");
+    QTest::newRow("no such store folder") << Odd::Nothing << QStringList{QStringLiteral("--store"), QStringLiteral("/nowhere") + clear, QStringLiteral("show")}
+                                          << QStringLiteral("there is no folder '\"/nowhere%1\"'").arg(escaped);
+    QTest::newRow("unknown language") << Odd::Nothing << QStringList{QStringLiteral("spell"), QStringLiteral("en") + clear, QStringLiteral("word")}
+                                      << QStringLiteral("unknown language '\"en%1\"'").arg(escaped);
+    QTest::newRow("no major version") << Odd::Nothing << QStringList{QStringLiteral("migrate"), QStringLiteral("3") + clear}
+                                      << QStringLiteral("'\"3%1\"' is no major version number").arg(escaped);
+    QTest::newRow("import from nowhere") << Odd::Nothing << QStringList{QStringLiteral("import"), QStringLiteral("/nowhere") + clear}
+                                         << QStringLiteral("cannot read '\"/nowhere%1\"'").arg(escaped);
+    QTest::newRow("export to nowhere") << Odd::Nothing << QStringList{QStringLiteral("export"), QStringLiteral("/nowhere/x") + clear}
+                                       << QStringLiteral("cannot write '\"/nowhere/x%1\"'").arg(escaped);
+    QTest::newRow("where") << Odd::Store << QStringList{QStringLiteral("where")}
+                           << QStringLiteral("st%1re/Corvanta/Corvanta-Folivane.conf\"\n").arg(escaped);
+    QTest::newRow("dictionaries") << Odd::Dictionaries << QStringList{QStringLiteral("dictionaries")}
+                                  << QStringLiteral("di%1cts/dict_en_US.aff\"  \"").arg(escaped);
+    QTest::newRow("launch") << Odd::Program << QStringList{QStringLiteral("launch")}
+                            << QStringLiteral("program = \"/opt/z%1ev\"\nhost_address = \"h\\u0007ost\"\n").arg(escaped);
+}
+
+void tst_folivanesettings::argumentsAndPathsAreEscaped()
+{
+    QFETCH(Odd, odd);
+    QFETCH(QStringList, args);
+    QFETCH(QString, shown);
+    QString store;
+    const QString zev = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Corvanta/zev.ini");
+    switch (odd) {
+    case Odd::Nothing:
+        break;
+    case Odd::Store:
+        store = m_dir->filePath(QStringLiteral("st\x1b[2Jre"));
+        QVERIFY(QDir().mkpath(store));
+        break;
+    case Odd::Dictionaries:
+        m_dictionaries = m_dir->filePath(QStringLiteral("di\x1b[2Jcts"));
+        QVERIFY(QDir().mkpath(m_dictionaries));
+        putDictionary(QStringLiteral("en_US"));
+        break;
+    case Odd::Program:
+        QVERIFY(QDir().mkpath(QFileInfo(zev).absolutePath()));
+        RvStore::writeFile(zev, "zev_file_name=/opt/z\x1b[2Jev\nhost_address=h\x07ost\n");
+        break;
+    }
+    const Result r = run(args, store, odd == Odd::Dictionaries);
+    if (odd == Odd::Program)
+        QFile::remove(zev);
+    const QString all = r.out + r.err;
+    QString visible = all;
+    visible.replace(QChar(0x1b), QStringLiteral("<ESC>")).replace(QChar(0x07), QStringLiteral("<BEL>"));
+    QVERIFY2(all.contains(shown), qPrintable(visible));
+    for (const QChar c : all)
+        QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(visible));
 }
 
 // migrate replaces the current version's settings only when told to, and

@@ -1,5 +1,7 @@
 #include "CliArguments.h"
 
+#include "CliMessages.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,7 +25,7 @@ CliArguments::CliArguments(const QStringList& arguments)
             // A mistyped folder would be created by the first save.
             if (!QFileInfo(path).isDir()) {
                 m_error = QStringLiteral("--store: there is no folder '%1'")
-                              .arg(QDir::toNativeSeparators(path));
+                              .arg(CliMessages::quoted(QDir::toNativeSeparators(path)));
                 return;
             }
             m_store = path;
@@ -36,7 +38,7 @@ CliArguments::CliArguments(const QStringList& arguments)
             m_words += arguments.mid(i + 1);
             break;
         } else if (a.startsWith(QLatin1String("--")) && m_words.isEmpty()) {
-            m_error = QStringLiteral("unknown option '%1'").arg(a);
+            m_error = QStringLiteral("unknown option '%1'").arg(CliMessages::quoted(a));
             return;
         } else {
             m_words.append(a);

@@ -70,7 +70,7 @@ KsSettingsManager& CliStore::manager()
 int CliStore::open()
 {
     const QString file = KsSettingsManager::getStoreFileName();
-    const QString shown = QDir::toNativeSeparators(file);
+    const QString shown = ValueCodec::printable(QDir::toNativeSeparators(file));
     const KsSettingsManager& m = manager();
     switch (m.getLastReadStatus()) {
     case QSettings::NoError:
@@ -88,7 +88,7 @@ int CliStore::open()
         m_messages.line(QStringLiteral("the store '%1' was damaged and has been rewritten with its "
                                        "readable lines (of every version's groups); the damaged "
                                        "file was kept as '%2'")
-                            .arg(shown, QDir::toNativeSeparators(QFileInfo(file).dir().filePath(kept.last()))));
+                            .arg(shown, ValueCodec::printable(QDir::toNativeSeparators(QFileInfo(file).dir().filePath(kept.last())))));
         return CliMessages::Ok;
     }
     return m_messages.fail(CliMessages::Failure,
@@ -105,7 +105,7 @@ int CliStore::checkSaved()
     m_changed = false;
     return m_messages.fail(CliMessages::Failure,
                            QStringLiteral("could not save the store '%1': %2; nothing was changed")
-                               .arg(QDir::toNativeSeparators(KsSettingsManager::getStoreFileName()),
+                               .arg(ValueCodec::printable(QDir::toNativeSeparators(KsSettingsManager::getStoreFileName())),
                                     manager().getLastWriteError()));
 }
 

@@ -33,7 +33,7 @@ int SettingsCli::run(const QStringList& arguments)
         const CliCommand* c = CliCommand::find(args.first());
         if (!c)
             return usage(QStringLiteral("unknown command '%1'%2")
-                             .arg(args.first(), CliMessages::suggestion(args.first(), CliCommand::names())));
+                             .arg(CliMessages::quoted(args.first()), CliMessages::suggestion(args.first(), CliCommand::names())));
         m_out << c->help();
         return Ok;
     }
@@ -43,7 +43,8 @@ int SettingsCli::run(const QStringList& arguments)
     const QString name = args.takeFirst();
     const CliCommand* c = CliCommand::find(name);
     if (!c)
-        return usage(QStringLiteral("unknown command '%1'%2").arg(name, CliMessages::suggestion(name, CliCommand::names())));
+        return usage(QStringLiteral("unknown command '%1'%2")
+                         .arg(CliMessages::quoted(name), CliMessages::suggestion(name, CliCommand::names())));
     // These print nothing but errors (migrate a sentence): there is no JSON of it.
     if (m_json && !c->hasJson())
         return usage(QStringLiteral("%1 has no --json form").arg(name));

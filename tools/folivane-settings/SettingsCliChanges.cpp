@@ -95,7 +95,7 @@ int SettingsCli::runExport(const QStringList& args)
     }
     QString error;
     if (!ExportFile::write(args.first(), json, &error))
-        return fail(Failure, QStringLiteral("cannot write '%1': %2").arg(args.first(), error));
+        return fail(Failure, QStringLiteral("cannot write '%1': %2").arg(CliMessages::quoted(args.first()), error));
     return Ok;
 }
 
@@ -106,7 +106,7 @@ int SettingsCli::runImport(const QStringList& arguments)
     if (args.size() != 1)
         return usage(QStringLiteral("import needs exactly one FILE (or - for standard input)"));
     const QString name = args.first();
-    const QString shown = name == QLatin1String("-") ? QStringLiteral("standard input") : name;
+    const QString shown = name == QLatin1String("-") ? QStringLiteral("standard input") : CliMessages::quoted(name);
     QByteArray data;
     QString error;
     if (!ExportFile::read(name, &data, &error))
@@ -173,7 +173,7 @@ int SettingsCli::runMigrate(const QStringList& arguments)
     if (!args.isEmpty()) {
         major = args.first().toInt(&ok);
         if (!ok || major < 0)
-            return usage(QStringLiteral("'%1' is no major version number").arg(args.first()));
+            return usage(QStringLiteral("'%1' is no major version number").arg(CliMessages::quoted(args.first())));
     }
     if (const int rc = m_store.open())
         return rc;

@@ -28,7 +28,7 @@ int SettingsCli::runWhere(const QStringList&)
     if (m_json)
         m_out << QJsonDocument(QJsonObject{{QStringLiteral("file"), file}}).toJson(QJsonDocument::Indented);
     else
-        m_out << file << '\n';
+        m_out << ValueCodec::printable(file) << '\n';
     return Ok;
 }
 

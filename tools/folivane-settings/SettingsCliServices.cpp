@@ -107,8 +107,8 @@ int SettingsCli::runDictionaries(const QStringList&)
         } else {
             m_out << t << "  " << language.getLocale().leftJustified(6) << ' '
                   << language.getName().leftJustified(11) << ' '
-                  << QString::fromLatin1(state).leftJustified(8) << ' ' << files.value(0) << "  "
-                  << files.value(1) << '\n';
+                  << QString::fromLatin1(state).leftJustified(8) << ' ' << ValueCodec::printable(files.value(0))
+                  << "  " << ValueCodec::printable(files.value(1)) << '\n';
         }
     }
     if (m_json)
@@ -123,7 +123,7 @@ int SettingsCli::runSpell(const QStringList& args)
     int type = -1;
     if (!findLanguage(args.first(), &type))
         return usage(QStringLiteral("unknown language '%1' (use 0-8, a locale such as de_DE, or a name)")
-                         .arg(args.first()));
+                         .arg(CliMessages::quoted(args.first())));
     // Opens this language's dictionary only.
     Hunspell* checker = m_store.manager().getSpellCheckers(CvLanguage::Type(type));
     if (!checker) {
@@ -149,9 +149,9 @@ int SettingsCli::runSpell(const QStringList& args)
                                     {QStringLiteral("correct"), correct},
                                     {QStringLiteral("suggestions"), QJsonArray::fromStringList(suggestions)}});
         } else if (correct) {
-            m_out << word << ": correct\n";
+            m_out << ValueCodec::printable(word) << ": correct\n";
         } else {
-            m_out << word << ": misspelt"
+            m_out << ValueCodec::printable(word) << ": misspelt"
                   << (suggestions.isEmpty() ? QString()
                                             : QStringLiteral("; suggestions: ") + suggestions.join(QStringLiteral(", ")))
                   << '\n';
@@ -176,8 +176,8 @@ int SettingsCli::runLaunch(const QStringList&)
                      .toJson(QJsonDocument::Indented);
     } else {
         m_out << "port = " << port << '\n'
-              << "program = " << zev.getZevFileName() << '\n'
-              << "host_address = " << zev.getHostAddress() << '\n'
+              << "program = " << ValueCodec::printable(zev.getZevFileName()) << '\n'
+              << "host_address = " << ValueCodec::printable(zev.getHostAddress()) << '\n'
               << "arguments = " << ValueCodec::toText(arguments) << '\n';
     }
     return Ok;
@@ -206,7 +206,7 @@ int SettingsCli::runMonitor(const QStringList& args)
     m.setStoreWatched(true);
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         return fail(Failure, QStringLiteral("cannot watch the store '%1': its folder cannot be created")
-                                 .arg(QDir::toNativeSeparators(file)));
+                                 .arg(ValueCodec::printable(QDir::toNativeSeparators(file))));
     if (m.isStorePolled()) {
         m_messages.note(QStringLiteral("the system refused a file watch (inotify's watches used up?); "
                                        "looking at the store every half second"));
