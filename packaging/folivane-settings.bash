@@ -1,6 +1,7 @@
 # bash completion for folivane-settings
 #
-# Commands and options come from the tool's --help, groups and keys from its
+# Commands and options come from the tool's --help (each command's own options
+# from its usage line in "help COMMAND"), groups and keys from its
 # "show" output (of the store named by --store, when given), the values of a
 # key from "describe KEY", the languages from "help spell", so the completion
 # offers exactly what the installed tool accepts; none of these opens a
@@ -86,6 +87,20 @@ _folivane_settings_versions()
     done < <(_folivane_settings_run versions)
 }
 
+# The options of COMMAND: those its usage line ("help COMMAND") names after
+# the command, as the tool's table of commands gives them.
+_folivane_settings_command_options()
+{
+    local line
+    IFS= read -r line < <(_folivane_settings_run help "$1")
+    [[ $line == *"] $1"* ]] || return
+    line=${line#*"] $1"}
+    while [[ $line =~ (--[a-z][a-z-]*)(.*) ]]; do
+        printf '%s\n' "${BASH_REMATCH[1]}"
+        line=${BASH_REMATCH[2]}
+    done
+}
+
 _folivane_settings_options()
 {
     local line
@@ -165,11 +180,7 @@ _folivane_settings()
         [[ ${COMP_WORDS[i]} == -?* ]] || ((operands++))
     done
     if [[ $cur == -* ]]; then
-        case $command in
-            import) _folivane_settings_reply "$cur" --any-version --help ;;
-            migrate) _folivane_settings_reply "$cur" --replace --help ;;
-            *) _folivane_settings_reply "$cur" --help ;;
-        esac
+        _folivane_settings_reply "$cur" "$(_folivane_settings_command_options "$command")" --help
         return
     fi
     case $command in

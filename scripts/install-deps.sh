@@ -24,6 +24,8 @@ packages=(
     # The store tests: strace watches a save sync its folder; util-linux
     # (flock, prlimit, unshare) is part of every Debian system.
     strace
+    # The tool's schema test checks exports with a real JSON Schema validator.
+    python3-jsonschema
 )
 
 ensure_packages "${packages[@]}"

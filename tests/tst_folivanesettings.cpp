@@ -85,6 +85,8 @@ private Q_SLOTS:
     void printedValuesAreEscaped();
     void argumentsAndPathsAreEscaped_data();
     void argumentsAndPathsAreEscaped();
+    void schemaChecksExports_data();
+    void schemaChecksExports();
     void migrateKeepsTheUsersSettings();
     void exportImportStandardStreams();
     void legacyKeyMarked();
@@ -1536,6 +1538,90 @@ void tst_folivanesettings::argumentsAndPathsAreEscaped()
         QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(visible));
 }
 
+void tst_folivanesettings::schemaChecksExports_data()
+{
+    QTest::addColumn<QStringList>("changes"); // set before the export
+    QTest::addColumn<QJsonObject>("settings"); // then put into its "settings"
+    QTest::addColumn<QJsonObject>("beside");   // and beside them
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("default store") << QStringList() << QJsonObject() << QJsonObject() << true;
+    // A value of every type, the custom definitions in use, an infinity.
+    QTest::newRow("changed store")
+        << QStringList{"i18n/unit/type", "10000", "i18n/unit/name", "twip", "i18n/unit/factor", "0.05",
+                       "i18n/date_format/type", "10000", "i18n/time_format/type", "10000",
+                       "page/format/type", "10000", "general/user_dpi", "infx1.5",
+                       "general/zev_image/jpg_quality", "90.5", "ui/window_size", "1024x768",
+                       "ui/palette_color", "#102030", "ui/recent_file", "[\"/a/one.rep\",\"/b/tw\\u00f6.rep\"]",
+                       "ui/default_font", "Serif,12,-1,5,75,1,0,0,0,0", "i18n/double_format/thousand", "'",
+                       "zev/selection_property/tool_selection_mode", "-3", "ui/is_menu_bar_visible", "false"}
+        << QJsonObject() << QJsonObject() << true;
+    QTest::newRow("a text for an integer") << QStringList() << QJsonObject{{"general/grid/dx", "40"}} << QJsonObject() << false;
+    QTest::newRow("an integer beyond its range") << QStringList() << QJsonObject{{"general/grid/dx", 2147483648.0}} << QJsonObject() << false;
+    QTest::newRow("a number for a switch") << QStringList() << QJsonObject{{"general/grid/on", 1}} << QJsonObject() << false;
+    QTest::newRow("a list of numbers") << QStringList() << QJsonObject{{"ui/recent_file", QJsonArray{1}}} << QJsonObject() << false;
+    QTest::newRow("two characters for one") << QStringList() << QJsonObject{{"i18n/double_format/thousand", "''"}} << QJsonObject() << false;
+    QTest::newRow("an unknown key") << QStringList() << QJsonObject{{"general/grid/dz", 40}} << QJsonObject() << false;
+    QTest::newRow("an unknown key beside the settings") << QStringList() << QJsonObject() << QJsonObject{{"comment", "x"}} << false;
+    QTest::newRow("another program's") << QStringList() << QJsonObject() << QJsonObject{{"application", "Other"}} << false;
+}
+
+// schema's JSON Schema, run through a real validator (python3-jsonschema),
+// accepts what export writes of a default and of a changed store and refuses
+// a value of the wrong type and a key this version does not know.
+void tst_folivanesettings::schemaChecksExports()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QJsonObject, settings);
+    QFETCH(QJsonObject, beside);
+    QFETCH(bool, valid);
+    QProcess probe;
+    probe.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import jsonschema")});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        QSKIP("No schema validator: python3-jsonschema is not installed (scripts/install-deps.sh installs it)");
+
+    const Result schema = run({QStringLiteral("schema")});
+    QCOMPARE(schema.exitCode, 0);
+    QVERIFY2(schema.err.isEmpty(), qPrintable(schema.err));
+    const QString schemaFile = m_dir->filePath(QStringLiteral("schema.json"));
+    RvStore::writeFile(schemaFile, schema.out.toUtf8());
+    if (!changes.isEmpty()) {
+        const Result set = run(QStringList{QStringLiteral("set")} + changes);
+        QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+    }
+    const Result exported = run({QStringLiteral("export")});
+    QCOMPARE(exported.exitCode, 0);
+    QJsonObject root = QJsonDocument::fromJson(exported.out.toUtf8()).object();
+    QJsonObject values = root.value(QStringLiteral("settings")).toObject();
+    for (auto it = changes.cbegin(); it != changes.cend(); it += 2)
+        QVERIFY2(values.contains(*it), qPrintable(*it)); // the custom definitions are in the export
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        values.insert(it.key(), it.value());
+    root.insert(QStringLiteral("settings"), values);
+    for (auto it = beside.constBegin(); it != beside.constEnd(); ++it)
+        root.insert(it.key(), it.value());
+    const QString file = m_dir->filePath(QStringLiteral("export.json"));
+    RvStore::writeFile(file, QJsonDocument(root).toJson());
+
+    // 0: valid, 1: refused, 2: the schema itself is no valid draft 2020-12 schema.
+    QProcess validator;
+    validator.start(QStringLiteral("python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import json, sys, jsonschema\n"
+                                    "schema = json.load(open(sys.argv[1]))\n"
+                                    "try:\n"
+                                    "    jsonschema.Draft202012Validator.check_schema(schema)\n"
+                                    "except jsonschema.SchemaError as e:\n"
+                                    "    print(e.message); sys.exit(2)\n"
+                                    "errors = list(jsonschema.Draft202012Validator(schema).iter_errors(json.load(open(sys.argv[2]))))\n"
+                                    "print('\\n'.join(e.message for e in errors))\n"
+                                    "sys.exit(1 if errors else 0)\n"),
+                     schemaFile, file});
+    QVERIFY(validator.waitForFinished(60000));
+    const QString said = QString::fromUtf8(validator.readAllStandardOutput() + validator.readAllStandardError());
+    QCOMPARE(validator.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(validator.exitCode() == (valid ? 0 : 1), qPrintable(said));
+}
+
 // migrate replaces the current version's settings only when told to, and
 // says which it would replace.
 void tst_folivanesettings::migrateKeepsTheUsersSettings()
@@ -1622,7 +1708,7 @@ void tst_folivanesettings::commandHelp_data()
 {
     QTest::addColumn<QString>("command");
     for (const char* c : {"show", "get", "describe", "set", "reset", "export", "import", "dictionaries",
-                          "spell", "launch", "where"})
+                          "spell", "launch", "where", "schema"})
         QTest::newRow(c) << QString::fromLatin1(c);
 }
 

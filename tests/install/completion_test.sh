@@ -49,6 +49,8 @@ before=$(cksum "$store"/Corvanta/*)
 
 complete_line "+dictionaries export get import launch reset set show spell where" ""
 complete_line "show" sh
+complete_line "schema" sch
+complete_line "--help" schema --
 complete_line "--store" --st
 complete_line "+--help --json --store --version" --
 complete_line "general i18n page ui zev" show ""

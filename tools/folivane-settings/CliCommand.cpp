@@ -67,6 +67,14 @@ const std::vector<CliCommand>& CliCommand::all()
          "the settings of an older version in the store over as that version stored\n"
          "them). An entry that would change a locked key ends with exit code 4.\n",
          &SettingsCli::runImport, CliCommand::NoJson},
+        {"schema", "schema", "a JSON Schema of export's file, to check a backup with",
+         "Prints a JSON Schema (draft 2020-12) of the file export writes, so that any\n"
+         "schema validator can check a backup or a hand-written file before it is\n"
+         "imported: it accepts every export of this version's settings and refuses a\n"
+         "key this version does not know or a value of the wrong type (a text for a\n"
+         "number, a number beyond an integer's range). It checks the form only:\n"
+         "import still refuses a value that its group would not take.\n",
+         &SettingsCli::runSchema, CliCommand::NoArguments},
         {"dictionaries", "dictionaries", "the spell-check dictionaries and whether they are loaded",
          "Lists the language types 0 to 8 with their locale, name, whether a checker\n"
          "is loaded and the files it is loaded from. With --json: an array of objects.\n",
@@ -150,8 +158,8 @@ QString CliCommand::helpText()
         "                          (DIR/Corvanta/Corvanta-Folivane.conf)\n"
         "  --json                  machine-readable output for show, get, describe,\n"
         "                          writable, dictionaries, spell, launch, versions,\n"
-        "                          monitor and where (export writes JSON anyway); set,\n"
-        "                          reset, import and migrate refuse it\n"
+        "                          monitor and where (export and schema write JSON\n"
+        "                          anyway); set, reset, import and migrate refuse it\n"
         "  --help                  this text; after a command, that command's help\n"
         "  --version               the program's version\n"
         "\n"

@@ -54,6 +54,7 @@ private:
     int runExport(const QStringList& args);
     int runImport(const QStringList& args);
     int runMigrate(const QStringList& args);
+    int runSchema(const QStringList& args);
     int runDictionaries(const QStringList& args);
     int runSpell(const QStringList& args);
     int runLaunch(const QStringList& args);

@@ -2,6 +2,7 @@
 
 #include "CliStore.h"
 #include "ExportFile.h"
+#include "ExportSchema.h"
 #include "SettingsEdit.h"
 #include "SettingsGroupAccess.h"
 #include "ValueCodec.h"
@@ -96,6 +97,18 @@ int SettingsCli::runExport(const QStringList& args)
     QString error;
     if (!ExportFile::write(args.first(), json, &error))
         return fail(Failure, QStringLiteral("cannot write '%1': %2").arg(CliMessages::quoted(args.first()), error));
+    return Ok;
+}
+
+// The keys and their types are this build's: the store only has to be
+// readable, as for export, whose file the schema describes.
+int SettingsCli::runSchema(const QStringList&)
+{
+    if (const int rc = m_store.open())
+        return rc;
+    const QJsonObject schema = ExportSchema::document(ExportSchema::keys(m_store.groups()), ExportFile::application(),
+                                                      KsDocument::getCurrentVersion().getMajor());
+    m_out << QString::fromUtf8(QJsonDocument(schema).toJson(QJsonDocument::Indented));
     return Ok;
 }
 
