@@ -15,7 +15,8 @@ if(RIVUREVO_DOCS)
         ${PROJECT_SOURCE_DIR}/settings/core
         ${PROJECT_SOURCE_DIR}/settings/groups
         ${PROJECT_SOURCE_DIR}/settings/values
-        ${PROJECT_SOURCE_DIR}/companions)
+        ${PROJECT_SOURCE_DIR}/companions/common
+        ${PROJECT_SOURCE_DIR}/companions/document)
     list(JOIN _rv_docs_folders " " RIVUREVO_DOCS_INPUT)
     configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${RIVUREVO_DOCS_OUTPUT}/Doxyfile @ONLY)
     set(_rv_docs_headers)

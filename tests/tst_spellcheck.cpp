@@ -55,6 +55,7 @@ private Q_SLOTS:
     void localesFollowTheCommonLibrary();
     void lookupOrder_data();
     void lookupOrder();
+    void foldersThroughTheManager();
 
     void loadingModes_data();
     void loadingModes();
@@ -606,6 +607,47 @@ void tst_spellcheck::lookupOrder()
     QCOMPARE(checker != nullptr, found >= 0);
     for (int f = 0; checker && f < 3; ++f)
         QCOMPARE(spell(checker, words[f].constData()), f == found);
+}
+
+// The folders a program gives the manager (the tool's
+// FOLIVANE_SETTINGS_DICTIONARIES): looked in in order, with the program's own
+// names; for the lookup at once, for the checkers of the next manager; an empty
+// list gives the usual folders back.
+void tst_spellcheck::foldersThroughTheManager()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString empty = root.filePath(QStringLiteral("empty"));
+    const QString full = root.filePath(QStringLiteral("full"));
+    QVERIFY(QDir().mkpath(empty));
+    QVERIFY(QDir().mkpath(full));
+    for (const char* name : {"dict_ja.aff", "dict_ja.dic"}) {
+        QFile file(full + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(name).endsWith(".aff") ? m_tinyAff : m_tinyDic);
+    }
+    KsSettingsManager::createInstance();
+
+    KsSettingsManager::setSpellCheckFolders({empty, full});
+    QCOMPARE(KsSettingsManager::getSpellCheckFiles(CvLanguage::Japanese),
+             (QStringList{QDir::toNativeSeparators(full + QStringLiteral("/dict_ja.aff")),
+                          QDir::toNativeSeparators(full + QStringLiteral("/dict_ja.dic"))}));
+    // The manager that exists keeps the folder beside the program, which is empty.
+    KsSettingsManager::i().setupSpellCheck();
+    QCOMPARE(KsSettingsManager::i().getSpellCheckers(CvLanguage::Japanese), nullptr);
+    KsSettingsManager::destroyInstance();
+    Hunspell* checker = KsSettingsManager::i().getSpellCheckers(CvLanguage::Japanese);
+    QVERIFY(checker);
+    QVERIFY(spell(checker, "apple"));
+
+    KsSettingsManager::setSpellCheckFolders({});
+    const QList<KsDictionaryFiles::Folder> folders = KsDictionaryFiles::folders();
+    const QList<KsDictionaryFiles::Folder> usual = KsDictionaryFiles::defaultFolders();
+    QCOMPARE(folders.size(), usual.size());
+    for (int i = 0; i < usual.size(); ++i) {
+        QCOMPARE(folders.at(i).path, usual.at(i).path);
+        QCOMPARE(folders.at(i).prefixed, usual.at(i).prefixed);
+    }
 }
 
 // What is open after each step, per mode. The English dictionary is large

@@ -1,21 +1,19 @@
 #ifndef KSDICTIONARYFILES_P_H
 #define KSDICTIONARYFILES_P_H
 
-#include "rivurevo211_export.h"
-
 #include <QList>
 #include <QString>
 
 /*! Where a language's Hunspell dictionary pair is found, and whether a pair
-    found is safe to hand to Hunspell. Shared by the manager and the
-    command-line tool; the locale texts come from the build's one list
+    found is safe to hand to Hunspell. Used by the manager and its spell
+    checkers; the locale texts come from the build's one list
     (cmake/Dictionaries.cmake).
 
     Lookup: the folders in order, the first holding both files of a pair wins.
     By default "<program folder>/i18n" and the installed data folder with the
     program's own names ("dict_<locale>.aff/.dic"), then the system's Hunspell
     folder with the names Hunspell packages use ("<locale>.aff/.dic"). */
-class RIVUREVO211_EXPORT KsDictionaryFiles
+class KsDictionaryFiles
 {
 public:
     /*! A folder to look in; \a prefixed: its files are named "dict_<locale>". */
@@ -36,8 +34,9 @@ public:
     static QString locale(int type);
     /*! The folders in lookup order. */
     static QList<Folder> folders();
-    /*! Replaces the lookup folders (for the tests, and the tool's
-        FOLIVANE_SETTINGS_DICTIONARIES); an empty list restores the default. */
+    /*! Replaces the lookup folders (for the tests, and through
+        KsSettingsManager::setSpellCheckFolders()); an empty list restores the
+        default. */
     static void setFolders(const QList<Folder>& folders);
     /*! The folders looked in by default. */
     static QList<Folder> defaultFolders();

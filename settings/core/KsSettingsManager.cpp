@@ -198,6 +198,14 @@ KsSettingsManager::SpellCheckLoading KsSettingsManager::getSpellCheckLoading()
     return m_spellCheckLoading;
 }
 
+void KsSettingsManager::setSpellCheckFolders(const QStringList& folders)
+{
+    QList<KsDictionaryFiles::Folder> list;
+    for (const QString& folder : folders)
+        list.append({folder, true});
+    KsDictionaryFiles::setFolders(list);
+}
+
 QStringList KsSettingsManager::getSpellCheckFiles(CvLanguage::Type type)
 {
     if (!CvLanguage::isKnownType(type))

@@ -80,6 +80,13 @@ public:
         (see README, "Spell checking"); empty for a type outside 0 to 8. Looks
         at the folders, opens nothing. */
     static QStringList getSpellCheckFiles(CvLanguage::Type type);
+    /*! Looks for the dictionary pairs in \a folders only, in this order, each
+        holding them under the program's own names ("dict_<locale>.aff" and
+        ".dic"), instead of the usual folders (see README, "Spell checking");
+        an empty list restores those. For getSpellCheckFiles() from now on and
+        for the checkers of managers created from now on: a manager that exists
+        keeps the folders it was created with. */
+    static void setSpellCheckFolders(const QStringList& folders);
 
     /*! The manager, created (and read from the store) on the first call. */
     static KsSettingsManager& createInstance();

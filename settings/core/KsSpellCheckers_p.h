@@ -1,8 +1,6 @@
 #ifndef KSSPELLCHECKERS_P_H
 #define KSSPELLCHECKERS_P_H
 
-#include "rivurevo211_export.h"
-
 #include "KsDictionaryFiles_p.h"
 
 #include <QList>
@@ -29,7 +27,7 @@ class QObject;
     thread builds or destroys checkers at a time (unless the Hunspell found at
     build time is 1.7.2 or newer, which has no such table): the workers and the
     thread that frees old checkers are joined before anyone else builds one. */
-class RIVUREVO211_EXPORT KsSpellCheckers
+class KsSpellCheckers
 {
 public:
     enum Loading { Eager, Background, OnDemand };

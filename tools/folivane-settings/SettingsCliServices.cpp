@@ -5,7 +5,7 @@
 #include "ValueCodec.h"
 
 #include <CvLanguage.h>
-#include <KsDictionaryFiles_p.h>
+#include <KsDictionaryLocales_p.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 #include <KsZevSettings.h>
@@ -29,6 +29,13 @@
 // start of the simulation program, and the watch of the store.
 
 namespace {
+// Whether both files of a pair that getSpellCheckFiles() names are there: it
+// names the pair where it was found, else where it is looked for first.
+bool filesPresent(const QStringList& files)
+{
+    return files.size() == 2 && QFileInfo::exists(files.at(0)) && QFileInfo::exists(files.at(1));
+}
+
 // Hunspell works in the dictionary's own encoding.
 std::string toDictionary(const Hunspell& checker, const QString& word)
 {
@@ -56,7 +63,7 @@ bool findLanguage(const QString& text, int* type)
     }
     for (int t = 0; t < CvLanguage::TypeCount; ++t) {
         const CvLanguage language{CvLanguage::Type(t)};
-        if (text == language.getLocale() || text == KsDictionaryFiles::locale(t)
+        if (text == language.getLocale() || text == QLatin1String(kDictionaryLocales[t])
             || text.compare(language.getName(), Qt::CaseInsensitive) == 0) {
             *type = t;
             return true;
@@ -86,21 +93,21 @@ int SettingsCli::runDictionaries(const QStringList&)
     QJsonArray list;
     for (int t = 0; t < CvLanguage::TypeCount; ++t) {
         const CvLanguage language{CvLanguage::Type(t)};
-        const KsDictionaryFiles::Pair pair = KsDictionaryFiles::find(t);
         const QStringList files = KsSettingsManager::getSpellCheckFiles(CvLanguage::Type(t));
+        const bool found = filesPresent(files);
         const bool loaded = m.getSpellCheckers(CvLanguage::Type(t)) != nullptr;
         // Found but refused: not plain readable files, an empty dictionary, or
         // an affix table longer than its file.
-        const char* state = loaded ? "loaded" : pair.found() ? "unusable" : "missing";
-        const QString folder = pair.found() ? QDir::toNativeSeparators(QFileInfo(pair.aff).absolutePath())
-                                            : QString();
+        const char* state = loaded ? "loaded" : found ? "unusable" : "missing";
+        const QString folder = found ? QDir::toNativeSeparators(QFileInfo(files.value(0)).absolutePath())
+                                     : QString();
         if (m_json) {
             list.append(QJsonObject{{QStringLiteral("type"), t},
                                     {QStringLiteral("locale"), language.getLocale()},
                                     {QStringLiteral("name"), language.getName()},
                                     {QStringLiteral("affix_file"), files.value(0)},
                                     {QStringLiteral("dictionary_file"), files.value(1)},
-                                    {QStringLiteral("files_present"), pair.found()},
+                                    {QStringLiteral("files_present"), found},
                                     {QStringLiteral("folder"), folder},
                                     {QStringLiteral("state"), QLatin1String(state)},
                                     {QStringLiteral("loaded"), loaded}});
@@ -130,8 +137,7 @@ int SettingsCli::runSpell(const QStringList& args)
         const QStringList files = KsSettingsManager::getSpellCheckFiles(CvLanguage::Type(type));
         return fail(Failure, QStringLiteral("no dictionary loaded for %1 (%2 %3 and %4)")
                                  .arg(CvLanguage(CvLanguage::Type(type)).getName(),
-                                      KsDictionaryFiles::find(type).found()
-                                          ? QStringLiteral("cannot use")
+                                      filesPresent(files) ? QStringLiteral("cannot use")
                                           : QStringLiteral("expected"),
                                       files.value(0), files.value(1)));
     }

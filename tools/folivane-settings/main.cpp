@@ -3,7 +3,6 @@
 
 #include "SettingsCli.h"
 
-#include <KsDictionaryFiles_p.h>
 #include <KsSettingsManager.h>
 
 #include <QDir>
@@ -48,10 +47,10 @@ int main(int argc, char** argv)
     // places (a colon-separated list), for trying dictionaries and for tests.
     const QString folders = qEnvironmentVariable("FOLIVANE_SETTINGS_DICTIONARIES");
     if (!folders.isEmpty()) {
-        QList<KsDictionaryFiles::Folder> list;
+        QStringList list;
         for (const QString& folder : folders.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-            list.append({QDir(folder).absolutePath(), true});
-        KsDictionaryFiles::setFolders(list);
+            list.append(QDir(folder).absolutePath());
+        KsSettingsManager::setSpellCheckFolders(list);
     }
 
     QTextStream out(stdout);
