@@ -1,8 +1,10 @@
 #include "SettingsCli.h"
 
+#include "KeyDescription.h"
 #include "SettingsGroupAccess.h"
 #include "ValueCodec.h"
 
+#include <KsSettingsSchema_p.h>
 #include <SettingsDescriptions.h>
 
 #include <CvLanguage.h>
@@ -540,17 +542,7 @@ std::unique_ptr<KsSettings> SettingsCli::makeDefaults(const SettingsGroupAccess&
 
 QStringList SettingsCli::knownKeys() const
 {
-    QSet<QString> keys;
-    for (const auto& g : m_groups) {
-        for (const auto& group : {g->copyCurrent(), g->makeWithEveryKey()}) {
-            const QVariantMap values = KsSettingsSnapshot::take(*group);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                keys.insert(it.key());
-        }
-    }
-    QStringList list = keys.values();
-    list.sort();
-    return list;
+    return SettingsDescriptions::keys();
 }
 
 QString SettingsCli::suggestion(const QString& wrong, const QStringList& candidates)
@@ -581,8 +573,9 @@ int SettingsCli::unknownKey(const QString& key, const QString& prefix)
     if (!type.isEmpty()) {
         const QString now = ValueCodec::toText(KsSettingsSnapshot::take(*g->copyCurrent()).value(type));
         const QString name = SettingsDescriptions::choiceName(type, now);
-        return usage(source + QStringLiteral("'%1' is not in use while %2 is %3, not 10000 (custom)")
-                                  .arg(key, type, name.isEmpty() ? now : QStringLiteral("%1 (%2)").arg(now, name)));
+        return usage(source + QStringLiteral("'%1' is not in use while %2 is %3, not %4 (custom)")
+                                  .arg(key, type, name.isEmpty() ? now : QStringLiteral("%1 (%2)").arg(now, name))
+                                  .arg(KsCustomType));
     }
     return usage(source + QStringLiteral("unknown key '%1'%2").arg(inMessage(key), suggestion(key, knownKeys())));
 }
@@ -973,24 +966,19 @@ int SettingsCli::runDescribe(const QStringList& args)
             return name.isEmpty() ? ValueCodec::printable(text) : QStringLiteral("%1 (%2)").arg(text, name);
         };
         if (m_json) {
-            QJsonObject o{{QStringLiteral("key"), key},
-                          {QStringLiteral("meaning"), SettingsDescriptions::meaning(key)},
-                          {QStringLiteral("type"), ValueCodec::kindName(type.userType())},
-                          {QStringLiteral("in_use"), current.contains(key)},
-                          {QStringLiteral("locked"), manager().isLocked(key)}};
-            if (!unit.isEmpty())
-                o.insert(QStringLiteral("unit"), unit);
-            if (defaults.contains(key))
-                o.insert(QStringLiteral("default"), ValueCodec::toJson(defaults.value(key)));
+            // The table's description, with what this store and system make of it.
+            QJsonObject o = KeyDescription::describe(*KsSettingsSchema::find(key));
+            o.insert(QStringLiteral("meaning"), SettingsDescriptions::meaning(key));
+            o.insert(QStringLiteral("in_use"), current.contains(key));
+            o.insert(QStringLiteral("locked"), manager().isLocked(key));
+            // A key in use only with a custom value: what choosing it gives.
+            const QVariant def = defaults.contains(key) ? defaults.value(key) : type;
+            if (def.isValid())
+                o.insert(QStringLiteral("default"), ValueCodec::toJson(def));
             if (current.contains(key)) {
                 o.insert(QStringLiteral("value"), ValueCodec::toJson(current.value(key)));
                 o.insert(QStringLiteral("stored"), isStored(key));
             }
-            QJsonArray values;
-            for (const auto& c : choices)
-                values.append(QJsonObject{{QStringLiteral("value"), c.value}, {QStringLiteral("name"), c.name}});
-            if (!choices.isEmpty())
-                o.insert(QStringLiteral("values"), values);
             list.append(o);
             continue;
         }
@@ -1010,7 +998,10 @@ int SettingsCli::runDescribe(const QStringList& args)
         if (manager().isLocked(key))
             m_out << "  locked:  by the administrator (the system-wide file); it cannot be changed\n";
         if (choices.isEmpty()) {
-            m_out << "  allowed: " << ValueCodec::expectedForm(type.userType()) << '\n';
+            const KsSettingKey* row = KsSettingsSchema::find(key);
+            m_out << "  allowed: " << ValueCodec::expectedForm(type.userType())
+                  << (row->hasRange ? QStringLiteral("; from %1 to %2").arg(row->minimum).arg(row->maximum) : QString())
+                  << '\n';
         } else {
             m_out << "  values:\n";
             for (const auto& c : choices)
