@@ -232,6 +232,8 @@ void tst_settingsdescriptions::customKeysAppearWithTheirType()
     KsSettingsSnapshot::apply(*group, QVariantMap{{type, row->customOf->defaultInt()}});
     QVERIFY(!KsSettingsSnapshot::take(*group).contains(key));
     QVERIFY(SettingsDescriptions::meaning(key).contains(type));
+    // The custom value's name lists the keys it puts in use.
+    QVERIFY(SettingsDescriptions::choiceName(type, QString::number(KsCustomType)).contains(key));
 }
 
 void tst_settingsdescriptions::legacyKeysAreRead_data()

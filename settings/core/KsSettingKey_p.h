@@ -9,7 +9,7 @@
 // The stored type value of the custom unit, the custom date and time formats
 // and the custom paper: their definition keys are written only while it is
 // chosen. The companion libraries give it the same number.
-constexpr int KsCustomType = 10000;
+inline constexpr int KsCustomType = 10000;
 
 /*! What a key holds when the store lacks it, as far as it is fixed: a number
     (also a switch, 0 or 1), a text, a size, the type's empty value (an empty

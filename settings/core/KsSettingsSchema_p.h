@@ -18,7 +18,7 @@
 // reader of the keys needs neither the groups nor QtGui. Not installed.
 namespace KsSettingsSchema {
 /*! The tables of the groups, by group name. */
-constexpr KsKeyTable kGroups[] = {KsGeneralKeys::kTable, KsI18nKeys::kTable, KsPageKeys::kTable,
+inline constexpr KsKeyTable kGroups[] = {KsGeneralKeys::kTable, KsI18nKeys::kTable, KsPageKeys::kTable,
                                   KsUiKeys::kTable, KsZevKeys::kTable};
 
 /*! The row of \a path ("general/grid/dx"), or null when no group stores it. */

@@ -26,67 +26,67 @@ inline QString timeFormatName(int type)
     return KsTimeFormat::predefinedFormat(KsTimeFormat::Type(type));
 }
 
-constexpr KsKeyChoice kUnits[] = {{KsUnit::Millimetre, nullptr}, {KsUnit::Centimetre, nullptr},
+inline constexpr KsKeyChoice kUnits[] = {{KsUnit::Millimetre, nullptr}, {KsUnit::Centimetre, nullptr},
                                   {KsUnit::Inch, nullptr},       {KsUnit::Point, nullptr},
                                   {KsUnit::Pica, nullptr},       {KsCustomType, "custom"}};
-constexpr KsKeyChoice kDateFormats[] = {{KsDateFormat::Iso, nullptr},        {KsDateFormat::DayMonthYear, nullptr},
+inline constexpr KsKeyChoice kDateFormats[] = {{KsDateFormat::Iso, nullptr},        {KsDateFormat::DayMonthYear, nullptr},
                                         {KsDateFormat::DaySlash, nullptr},   {KsDateFormat::MonthSlash, nullptr},
                                         {KsDateFormat::LongDate, nullptr},   {KsCustomType, "custom"}};
-constexpr KsKeyChoice kTimeFormats[] = {{KsTimeFormat::HourMinute, nullptr},
+inline constexpr KsKeyChoice kTimeFormats[] = {{KsTimeFormat::HourMinute, nullptr},
                                         {KsTimeFormat::HourMinuteSecond, nullptr},
                                         {KsTimeFormat::HourMinuteAmPm, nullptr},
                                         {KsTimeFormat::HourMinuteSecondAmPm, nullptr},
                                         {KsCustomType, "custom"}};
 
-constexpr const char* kCustomUnit = "the custom unit";
+inline constexpr const char* kCustomUnit = "the custom unit";
 
-constexpr KsSettingKey language = KsSettingKey::text("i18n/language2", KsKeyDefault::of("en_US"))
+inline constexpr KsSettingKey language = KsSettingKey::text("i18n/language2", KsKeyDefault::of("en_US"))
                                       .namedLanguages()
                                       .alsoReadFrom("i18n/language");
-constexpr KsSettingKey unitType =
+inline constexpr KsSettingKey unitType =
     KsSettingKey::integer("i18n/unit/type", KsKeyDefault::of(KsUnit::Millimetre)).named(kUnits, true, unitTypeName);
-constexpr KsSettingKey customUnitName =
+inline constexpr KsSettingKey customUnitName =
     KsSettingKey::text("i18n/unit/name", KsKeyDefault::varies()).onlyWithCustom(unitType);
-constexpr KsSettingKey unitFactor =
+inline constexpr KsSettingKey unitFactor =
     KsSettingKey::real("i18n/unit/factor", KsKeyDefault::varies()).onlyWithCustom(unitType);
-constexpr KsSettingKey unitMaximum =
+inline constexpr KsSettingKey unitMaximum =
     KsSettingKey::real("i18n/unit/maximum", KsKeyDefault::varies()).inUnit(kCustomUnit).onlyWithCustom(unitType);
-constexpr KsSettingKey unitIncrement =
+inline constexpr KsSettingKey unitIncrement =
     KsSettingKey::real("i18n/unit/increment", KsKeyDefault::varies()).inUnit(kCustomUnit).onlyWithCustom(unitType);
-constexpr KsSettingKey unitPrecision = KsSettingKey::integer("i18n/unit/precision", KsKeyDefault::varies())
+inline constexpr KsSettingKey unitPrecision = KsSettingKey::integer("i18n/unit/precision", KsKeyDefault::varies())
                                            .within(0, KsUnit::MaxPrecision)
                                            .onlyWithCustom(unitType);
-constexpr KsSettingKey decimalPoint =
+inline constexpr KsSettingKey decimalPoint =
     KsSettingKey::make("i18n/double_format/decimal", QMetaType::QChar, KsKeyDefault::of("."));
-constexpr KsSettingKey exponential =
+inline constexpr KsSettingKey exponential =
     KsSettingKey::make("i18n/double_format/exponential", QMetaType::QChar, KsKeyDefault::of("e"));
-constexpr KsSettingKey minusSign =
+inline constexpr KsSettingKey minusSign =
     KsSettingKey::make("i18n/double_format/minus", QMetaType::QChar, KsKeyDefault::of("-"));
-constexpr KsSettingKey plusSign =
+inline constexpr KsSettingKey plusSign =
     KsSettingKey::make("i18n/double_format/plus", QMetaType::QChar, KsKeyDefault::of("+"));
-constexpr KsSettingKey thousandSeparator =
+inline constexpr KsSettingKey thousandSeparator =
     KsSettingKey::make("i18n/double_format/thousand", QMetaType::QChar, KsKeyDefault::of(","));
-constexpr KsSettingKey dateFormatType = KsSettingKey::integer("i18n/date_format/type", KsKeyDefault::of(KsDateFormat::Iso))
+inline constexpr KsSettingKey dateFormatType = KsSettingKey::integer("i18n/date_format/type", KsKeyDefault::of(KsDateFormat::Iso))
                                             .named(kDateFormats, true, dateFormatName);
-constexpr KsSettingKey dateFormat =
+inline constexpr KsSettingKey dateFormat =
     KsSettingKey::text("i18n/date_format/format", KsKeyDefault::varies()).onlyWithCustom(dateFormatType);
-constexpr KsSettingKey timeFormatType =
+inline constexpr KsSettingKey timeFormatType =
     KsSettingKey::integer("i18n/time_format/type", KsKeyDefault::of(KsTimeFormat::HourMinute))
         .named(kTimeFormats, true, timeFormatName);
-constexpr KsSettingKey timeFormat =
+inline constexpr KsSettingKey timeFormat =
     KsSettingKey::text("i18n/time_format/format", KsKeyDefault::varies()).onlyWithCustom(timeFormatType);
-constexpr KsSettingKey spellLanguage = KsSettingKey::text("i18n/spell_settings/language2", KsKeyDefault::of("en_US"))
+inline constexpr KsSettingKey spellLanguage = KsSettingKey::text("i18n/spell_settings/language2", KsKeyDefault::of("en_US"))
                                            .namedLanguages()
                                            .alsoReadFrom("i18n/spell_settings/language");
-constexpr KsSettingKey spellCheckOn = KsSettingKey::boolean("i18n/spell_settings/is_spell_check_on", true);
+inline constexpr KsSettingKey spellCheckOn = KsSettingKey::boolean("i18n/spell_settings/is_spell_check_on", true);
 
-constexpr const KsSettingKey* const kRows[] = {
+inline constexpr const KsSettingKey* const kRows[] = {
     &language,     &unitType,     &customUnitName,         &unitFactor,     &unitMaximum,
     &unitIncrement, &unitPrecision, &decimalPoint,     &exponential,    &minusSign,
     &plusSign,     &thousandSeparator, &dateFormatType, &dateFormat,    &timeFormatType,
     &timeFormat,   &spellLanguage, &spellCheckOn};
 static_assert(KsSettingKeyCheck::allBelow(kRows, "i18n"), "a row outside the group");
-constexpr KsKeyTable kTable{"i18n", kRows, sizeof(kRows) / sizeof(kRows[0])};
+inline constexpr KsKeyTable kTable{"i18n", kRows, sizeof(kRows) / sizeof(kRows[0])};
 } // namespace KsI18nKeys
 
 #endif
