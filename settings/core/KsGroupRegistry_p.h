@@ -161,6 +161,21 @@ constexpr bool sameTables(const Order& order)
 }
 static_assert(sameTables(kByName), "the registry and the key schema list the groups alike");
 
+// Whether \a order holds each group exactly once.
+constexpr bool isComplete(const Order& order)
+{
+    for (const KsGroupEntry* e : kByName) {
+        int seen = 0;
+        for (const KsGroupEntry* o : order)
+            seen += o == e ? 1 : 0;
+        if (seen != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(isComplete(kReadOrder) && isComplete(kWriteOrder) && isComplete(kSignalOrder),
+              "every order holds each group once");
+
 /*! The entry of the group named \a name, or null. */
 inline const KsGroupEntry* find(const QString& name)
 {
