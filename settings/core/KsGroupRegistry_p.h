@@ -154,7 +154,7 @@ inline constexpr Order kSignalOrder = {&kGeneral, &kI18n, &kPage, &kZev, &kUi};
 constexpr bool sameTables(const Order& order)
 {
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i]->keys.rows != KsSettingsSchema::kGroups[i].rows)
+        if (!KsSettingKeyCheck::sameText(order[i]->name, KsSettingsSchema::kGroups[i].group))
             return false;
     }
     return true;
@@ -167,7 +167,7 @@ constexpr bool isComplete(const Order& order)
     for (const KsGroupEntry* e : kByName) {
         int seen = 0;
         for (const KsGroupEntry* o : order)
-            seen += o == e ? 1 : 0;
+            seen += KsSettingKeyCheck::sameText(o->name, e->name) ? 1 : 0;
         if (seen != 1)
             return false;
     }

@@ -35,8 +35,8 @@ Description margin(const char* which)
     return {QStringLiteral("The %1 margin of the default page").arg(QLatin1String(which))};
 }
 
-// The one table of descriptions. Built on first use: the names come from the
-// companion libraries, which must not be asked before main() runs.
+// The meanings, by key: the one thing a key's row leaves to this file. Built
+// on first use.
 const QMap<QString, Description>& table()
 {
     static const QMap<QString, Description> descriptions = [] {
