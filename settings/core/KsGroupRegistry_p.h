@@ -90,6 +90,9 @@ struct KsGroupEntry
     void (*assign)(const KsGroupSet& to, const KsConstGroupSet& from);
     /*! The manager's group. */
     const KsSettings& (*current)(const KsSettingsManager& manager);
+    /*! Hands \a group to the manager's setter for it (which saves and
+        signals); false, doing nothing, when it is not of this kind. */
+    bool (*set)(KsSettingsManager& manager, const KsSettings& group);
     /*! A new group with the values its constructor gives. */
     std::unique_ptr<KsSettings> (*create)();
     /*! A new copy of \a group, which must be of this kind. */
@@ -117,6 +120,13 @@ struct Functions
         *(to.*T::slot) = *(from.*T::constSlot);
     }
     static const KsSettings& current(const KsSettingsManager& m) { return (m.*T::get)(); }
+    static bool set(KsSettingsManager& m, const KsSettings& group)
+    {
+        const G* typed = qobject_cast<const G*>(&group);
+        if (typed)
+            (m.*T::set)(*typed);
+        return typed != nullptr;
+    }
     static std::unique_ptr<KsSettings> create() { return std::make_unique<G>(); }
     static std::unique_ptr<KsSettings> copy(const KsSettings& group)
     {
@@ -130,7 +140,7 @@ constexpr KsGroupEntry entry()
 {
     using F = Functions<G>;
     return {KsGroupTraits<G>::keys.group, KsGroupTraits<G>::keys, &F::in, &F::inConst, &F::place, &F::assign,
-            &F::current, &F::create, &F::copy, KsGroupTraits<G>::changed};
+            &F::current, &F::set, &F::create, &F::copy, KsGroupTraits<G>::changed};
 }
 
 inline constexpr KsGroupEntry kGeneral = entry<KsGeneralSettings>();
@@ -204,6 +214,7 @@ inline KsConstGroupSet currentOf(const KsSettingsManager& m)
 /*! Hands a full set to the manager at once (KsSettingsManager::setSettings()). */
 inline void commit(KsSettingsManager& m, const KsConstGroupSet& set)
 {
+    Q_ASSERT(set.general && set.i18n && set.page && set.zev && set.ui);
     m.setSettings(*set.general, *set.i18n, *set.page, *set.zev, *set.ui);
 }
 } // namespace KsGroupRegistry
