@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <csignal>
 #include <limits>
 #include <set>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void describe_data();
     void describe();
     void describeEveryKey();
+    void describeJsonGivesTypeDefaultAndAllowed();
     void systemDefaultsAndLocksShown();
     void systemDefaultNotCopied();
     void lockedKeyRefused_data();
@@ -1743,6 +1745,9 @@ void tst_folivanesettings::describe_data()
     QTest::newRow("unit") << "i18n/unit/type" << QStringList{"    0      mm\n", "    2      in\n"};
     QTest::newRow("selection mode") << "zev/selection_property/tool_selection_mode"
                                     << QStringList{"handed over as stored", "allowed: an integer"};
+    QTest::newRow("custom paper") << "page/format/type"
+                                  << QStringList{"10000  custom (page/format/custom/name, page/format/custom/size)\n"};
+    QTest::newRow("own range") << "i18n/unit/precision" << QStringList{"allowed: an integer, such as 40 or -3; from 0 to 10\n"};
     QTest::newRow("custom only") << "i18n/unit/factor"
                                  << QStringList{"when i18n/unit/type is 10000", "value:   not in use"};
 }
@@ -1775,6 +1780,45 @@ void tst_folivanesettings::describeEveryKey()
     }
     QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("value")).toInt(), 25);
     QCOMPARE(described.value(QStringLiteral("general/grid/dx")).value(QStringLiteral("default")).toInt(), 40);
+}
+
+// Every key, in use or not, has its type, a default, and its values or the
+// range of numbers it takes (its own, or its type's).
+void tst_folivanesettings::describeJsonGivesTypeDefaultAndAllowed()
+{
+    const Result all = run({QStringLiteral("--json"), QStringLiteral("describe")});
+    QCOMPARE(all.exitCode, 0);
+    QMap<QString, QJsonObject> described;
+    for (const QJsonValue& v : QJsonDocument::fromJson(all.out.toUtf8()).array())
+        described.insert(v.toObject().value(QStringLiteral("key")).toString(), v.toObject());
+    QVERIFY(described.contains(QStringLiteral("i18n/unit/name")));
+    const QStringList numbers{QStringLiteral("int"), QStringLiteral("double"), QStringLiteral("size"),
+                              QStringLiteral("sizef")};
+    for (const QJsonObject& o : qAsConst(described)) {
+        const QString key = o.value(QStringLiteral("key")).toString();
+        const QString type = o.value(QStringLiteral("type")).toString();
+        QVERIFY2(!type.isEmpty(), qPrintable(key));
+        QVERIFY2(o.contains(QStringLiteral("default")), qPrintable(key));
+        if (numbers.contains(type) && !o.contains(QStringLiteral("values"))) {
+            QVERIFY2(o.value(QStringLiteral("minimum")).isDouble(), qPrintable(key));
+            QVERIFY2(o.value(QStringLiteral("maximum")).isDouble(), qPrintable(key));
+        }
+    }
+    const QJsonObject dx = described.value(QStringLiteral("general/grid/dx"));
+    QCOMPARE(dx.value(QStringLiteral("minimum")).toDouble(), double(INT_MIN));
+    QCOMPARE(dx.value(QStringLiteral("maximum")).toDouble(), double(INT_MAX));
+    const QJsonObject precision = described.value(QStringLiteral("i18n/unit/precision"));
+    QCOMPARE(precision.value(QStringLiteral("minimum")).toDouble(), 0.0);
+    QCOMPARE(precision.value(QStringLiteral("maximum")).toDouble(), 10.0);
+    QCOMPARE(precision.value(QStringLiteral("in_use_while")).toObject().value(QStringLiteral("key")).toString(),
+             QStringLiteral("i18n/unit/type"));
+    QCOMPARE(described.value(QStringLiteral("i18n/unit/name")).value(QStringLiteral("default")).toString(),
+             QStringLiteral("mm"));
+    const QJsonObject paper = described.value(QStringLiteral("page/format/type"));
+    QCOMPARE(paper.value(QStringLiteral("values")).toArray().size(), 6);
+    QVERIFY(!paper.contains(QStringLiteral("minimum")));
+    QCOMPARE(described.value(QStringLiteral("ui/nof_max_recent_file")).value(QStringLiteral("legacy_key")).toString(),
+             QStringLiteral("ui/nof_recent_file"));
 }
 
 void tst_folivanesettings::putSystemFile(const QByteArray& lines)

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <KsSettingKey_p.h>
+
 #include <KsDocument.h>
 #include <KsI18nSettings.h>
 #include <KsSettingsManager.h>
@@ -306,9 +308,9 @@ void tst_ksi18nsettings::staleDefinitionsStayAndAreIgnored()
 
 void tst_ksi18nsettings::customTypeWithoutDefinition()
 {
-    writeRaw({{"i18n/unit/type", 10000},
-              {"i18n/date_format/type", 10000},
-              {"i18n/time_format/type", 10000}});
+    writeRaw({{"i18n/unit/type", KsCustomType},
+              {"i18n/date_format/type", KsCustomType},
+              {"i18n/time_format/type", KsCustomType}});
     KsI18nSettings g;
     apply(g, predefined());
     readStore(g);
@@ -455,15 +457,15 @@ void tst_ksi18nsettings::badUnitAndFormats_data()
     v.m_unit.setType(KsUnit::Millimetre);
     QTest::newRow("unit type text converts to 0") << QVariantMap{{"unit/type", "inch"}} << v;
     QTest::newRow("custom unit, factor text: refused")
-        << QVariantMap{{"unit/type", 10000}, {"unit/factor", "big"}} << base;
+        << QVariantMap{{"unit/type", KsCustomType}, {"unit/factor", "big"}} << base;
     QTest::newRow("custom unit, negative maximum: refused")
-        << QVariantMap{{"unit/type", 10000}, {"unit/maximum", -5.0}} << base;
+        << QVariantMap{{"unit/type", KsCustomType}, {"unit/maximum", -5.0}} << base;
     QTest::newRow("custom unit, precision out of range: refused")
-        << QVariantMap{{"unit/type", 10000}, {"unit/precision", 99}} << base;
+        << QVariantMap{{"unit/type", KsCustomType}, {"unit/precision", 99}} << base;
     v = base;
     v.m_unit.setCustom(QStringLiteral("span"), 648.0, 10.0, 1.0, 0);
     QTest::newRow("custom unit, precision text converts to 0")
-        << QVariantMap{{"unit/type", 10000},
+        << QVariantMap{{"unit/type", KsCustomType},
                        {"unit/name", "span"},
                        {"unit/factor", 648.0},
                        {"unit/maximum", 10.0},
@@ -476,11 +478,11 @@ void tst_ksi18nsettings::badUnitAndFormats_data()
     v = base;
     v.m_dateFormat.setType(KsDateFormat::Custom);
     QTest::newRow("custom date, empty text keeps the text")
-        << QVariantMap{{"date_format/type", 10000}, {"date_format/format", ""}} << v;
+        << QVariantMap{{"date_format/type", KsCustomType}, {"date_format/format", ""}} << v;
     v = base;
     v.m_timeFormat.setCustom(QStringLiteral("HH.mm"));
     QTest::newRow("custom time, stale format ignored for the date")
-        << QVariantMap{{"time_format/type", 10000},
+        << QVariantMap{{"time_format/type", KsCustomType},
                        {"time_format/format", "HH.mm"},
                        {"date_format/format", "yy"}}
         << v;

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <KsSettingKey_p.h>
+
 #include <KsPageSettings.h>
 
 #include <QSettings>
@@ -263,7 +265,7 @@ void tst_kspagesettings::partialMargins()
 
 void tst_kspagesettings::customTypeWithoutCustomGroup()
 {
-    writeRaw({{"format/type", 10000}});
+    writeRaw({{"format/type", KsCustomType}});
     KsPageSettings g;
     g.setPaper(KsPaper(KsPaper::A5));
     readStore(g);
@@ -304,17 +306,17 @@ void tst_kspagesettings::badInput_data()
     v.setPaper(KsPaper(KsPaper::A3));
     QTest::newRow("paper type text converts to 0") << QVariantMap{{"format/type", "A4"}} << v;
     QTest::newRow("custom size text is refused")
-        << QVariantMap{{"format/type", 10000}, {"format/custom/size", "big"}} << base;
+        << QVariantMap{{"format/type", KsCustomType}, {"format/custom/size", "big"}} << base;
     QTest::newRow("custom size empty is refused")
-        << QVariantMap{{"format/type", 10000}, {"format/custom/size", QSize(0, 0)}} << base;
+        << QVariantMap{{"format/type", KsCustomType}, {"format/custom/size", QSize(0, 0)}} << base;
     QTest::newRow("custom size too large is refused")
-        << QVariantMap{{"format/type", 10000},
+        << QVariantMap{{"format/type", KsCustomType},
                        {"format/custom/size", QSize(KsPaper::MaxExtent + 1, 10)}}
         << base;
     v = base;
     v.setPaper(KsPaper(QString(), QSize(300, 400)));
     QTest::newRow("custom name of another type converts to empty")
-        << QVariantMap{{"format/type", 10000},
+        << QVariantMap{{"format/type", KsCustomType},
                        {"format/custom/name", QSize(1, 2)},
                        {"format/custom/size", QSize(300, 400)}}
         << v;

@@ -1,9 +1,12 @@
 #include "testsupport.h"
 
+#include <KsGroupRegistry_p.h>
+
 #include <KsDocument.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
+#include <QMetaMethod>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -174,20 +177,25 @@ void tst_kssettingsmanager::metaObject()
 
 void tst_kssettingsmanager::setterSignals_data()
 {
-    QTest::addColumn<int>("setter");
+    QTest::addColumn<QString>("group");
     QTest::addColumn<QByteArray>("signal");
-    QTest::newRow("general") << 0 << QByteArray("sigGeneralSettingsChanged()");
-    QTest::newRow("i18n") << 1 << QByteArray("sigI18nSettingsChanged()");
-    QTest::newRow("page") << 2 << QByteArray("sigPageSettingsChanged()");
-    QTest::newRow("zev") << 3 << QByteArray("sigZevSettingsChanged()");
-    QTest::newRow("ui") << 4 << QByteArray("sigUiSettingsChanged()");
+    QTest::newRow("general") << "general" << QByteArray("sigGeneralSettingsChanged()");
+    QTest::newRow("i18n") << "i18n" << QByteArray("sigI18nSettingsChanged()");
+    QTest::newRow("page") << "page" << QByteArray("sigPageSettingsChanged()");
+    QTest::newRow("zev") << "zev" << QByteArray("sigZevSettingsChanged()");
+    QTest::newRow("ui") << "ui" << QByteArray("sigUiSettingsChanged()");
 }
 
+// Each group's setter, reached through the group registry, emits its own
+// signal only; the registry names that signal.
 void tst_kssettingsmanager::setterSignals()
 {
-    QFETCH(int, setter);
+    QFETCH(QString, group);
     QFETCH(QByteArray, signal);
     KsSettingsManager& m = KsSettingsManager::i();
+    const KsGroupEntry* entry = KsGroupRegistry::find(group);
+    QVERIFY(entry);
+    QCOMPARE(QMetaMethod::fromSignal(entry->changed).methodSignature(), signal);
     const QByteArray all[] = {"sigI18nSettingsChanged()", "sigUiSettingsChanged()",
                               "sigGeneralSettingsChanged()", "sigZevSettingsChanged()",
                               "sigPageSettingsChanged()"};
@@ -196,14 +204,12 @@ void tst_kssettingsmanager::setterSignals()
         spies.push_back(std::make_unique<QSignalSpy>(&m, QByteArray("2" + s).constData()));
 
     RvTest::clearStore();
-    switch (setter) {
-    case 0: m.setGeneralSettings(KsGeneralSettings(m.getGeneralSettings())); break;
-    case 1: m.setI18nSettings(KsI18nSettings(m.getI18nSettings())); break;
-    case 2: m.setPageSettings(KsPageSettings(m.getPageSettings())); break;
-    case 3: m.setZevSettings(KsZevSettings(m.getZevSettings())); break;
-    case 4: m.setUiSettings(KsUiSettings(m.getUiSettings())); break;
-    default: QFAIL(qPrintable(QStringLiteral("no setter numbered %1").arg(setter)));
-    }
+    QVERIFY(entry->set(m, *entry->copy(entry->current(m))));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(spies[i]->count(), all[i] == signal ? 1 : 0);
+    // A group of another kind is refused, without a signal.
+    const KsGroupEntry* other = entry == &KsGroupRegistry::kUi ? &KsGroupRegistry::kZev : &KsGroupRegistry::kUi;
+    QVERIFY(!entry->set(m, *other->create()));
     for (int i = 0; i < 5; ++i)
         QCOMPARE(spies[i]->count(), all[i] == signal ? 1 : 0);
     // Every setter rewrites all five groups.

@@ -141,24 +141,23 @@ GeneralPage::GeneralPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_imageDpi, valueChanged, this, &GeneralPage::updateZevImage);
     connect(m_jpgQuality, doubleChanged, this, &GeneralPage::updateZevImage);
 
-    connect(&manager, &KsSettingsManager::sigGeneralSettingsChanged, this, &GeneralPage::groupReplaced);
+    followGroup<KsGeneralSettings>();
     reload();
 }
 
 bool GeneralPage::isModified() const
 {
-    return changes(m_settings, manager().getGeneralSettings());
+    return isModifiedFrom(m_settings);
 }
 
 void GeneralPage::apply()
 {
-    m_settings = withEdits(m_settings, manager().getGeneralSettings());
-    manager().setGeneralSettings(m_settings);
+    applyEdits(m_settings);
 }
 
 void GeneralPage::load()
 {
-    m_settings = manager().getGeneralSettings();
+    m_settings = managed<KsGeneralSettings>();
     setLoaded(m_settings);
 
     const KsScreenDpi& dpi = m_settings.getScreenDpi();

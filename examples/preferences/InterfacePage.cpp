@@ -131,7 +131,7 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
     for (QCheckBox* check : {m_menuBar, m_statusBar, m_bigIcons, m_textLabels, m_startMaximized})
         connect(check, &QCheckBox::toggled, this, &InterfacePage::updateSwitches);
 
-    connect(&manager, &KsSettingsManager::sigUiSettingsChanged, this, &InterfacePage::groupReplaced);
+    followGroup<KsUiSettings>();
     // The keys the fields edit, for their tooltips and the administrator's locks.
     addFields({{"recentFiles", "ui/recent_file"},
                {"removeRecentFile", "ui/recent_file"},
@@ -150,18 +150,17 @@ InterfacePage::InterfacePage(KsSettingsManager& manager, QWidget* parent)
 
 bool InterfacePage::isModified() const
 {
-    return changes(m_settings, manager().getUiSettings());
+    return isModifiedFrom(m_settings);
 }
 
 void InterfacePage::apply()
 {
-    m_settings = withEdits(m_settings, manager().getUiSettings());
-    manager().setUiSettings(m_settings);
+    applyEdits(m_settings);
 }
 
 void InterfacePage::load()
 {
-    m_settings = manager().getUiSettings();
+    m_settings = managed<KsUiSettings>();
     setLoaded(m_settings);
 
     m_recentFiles->clear();

@@ -122,7 +122,7 @@ PageFormatPage::PageFormatPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_header, &QCheckBox::toggled, this, &PageFormatPage::updateHeaderFooter);
     connect(m_footer, &QCheckBox::toggled, this, &PageFormatPage::updateHeaderFooter);
 
-    connect(&manager, &KsSettingsManager::sigPageSettingsChanged, this, &PageFormatPage::groupReplaced);
+    followGroup<KsPageSettings>();
     // The keys the fields edit, for their tooltips and the administrator's locks.
     addFields({{"paper", "page/format/type"},
                {"orientation", "page/orientation"},
@@ -141,18 +141,17 @@ PageFormatPage::PageFormatPage(KsSettingsManager& manager, QWidget* parent)
 
 bool PageFormatPage::isModified() const
 {
-    return changes(m_settings, manager().getPageSettings());
+    return isModifiedFrom(m_settings);
 }
 
 void PageFormatPage::apply()
 {
-    m_settings = withEdits(m_settings, manager().getPageSettings());
-    manager().setPageSettings(m_settings);
+    applyEdits(m_settings);
 }
 
 void PageFormatPage::load()
 {
-    m_settings = manager().getPageSettings();
+    m_settings = managed<KsPageSettings>();
     setLoaded(m_settings);
     const KsPageFormat& format = m_settings.getPageFormat();
 

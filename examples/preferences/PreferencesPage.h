@@ -1,6 +1,7 @@
 #ifndef PREFERENCESPAGE_H
 #define PREFERENCESPAGE_H
 
+#include <KsGroupRegistry_p.h>
 #include <KsSettingsSnapshot.h>
 
 #include <QList>
@@ -74,6 +75,32 @@ protected:
         Group merged(current);
         KsSettingsSnapshot::apply(merged, editedOnto(edited, current));
         return merged;
+    }
+    /*! The manager's group of the kind of \a Group, through the group registry. */
+    template <class Group>
+    const Group& managed() const
+    {
+        return (m_manager.*KsGroupTraits<Group>::get)();
+    }
+    /*! Whether apply() would store anything other than the manager's group. */
+    template <class Group>
+    bool isModifiedFrom(const Group& edited) const
+    {
+        return changes(edited, managed<Group>());
+    }
+    /*! Hands \a edited, with what was saved meanwhile in the fields the user
+        left alone, to the manager's setter for its group. */
+    template <class Group>
+    void applyEdits(Group& edited)
+    {
+        edited = withEdits(edited, managed<Group>());
+        (m_manager.*KsGroupTraits<Group>::set)(edited);
+    }
+    /*! Reloads the page (groupReplaced()) on every replacement of the group. */
+    template <class Group>
+    void followGroup()
+    {
+        connect(&m_manager, KsGroupTraits<Group>::changed, this, &PreferencesPage::groupReplaced);
     }
     /*! Whether withEdits() would store anything other than \a current. */
     template <class Group>

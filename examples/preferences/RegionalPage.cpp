@@ -203,7 +203,7 @@ RegionalPage::RegionalPage(KsSettingsManager& manager, QWidget* parent)
     connect(m_spellCheck, &QCheckBox::toggled, this, &RegionalPage::updateSpellCheck);
     connect(m_spellLanguage, indexChanged, this, &RegionalPage::updateSpellCheck);
 
-    connect(&manager, &KsSettingsManager::sigI18nSettingsChanged, this, &RegionalPage::groupReplaced);
+    followGroup<KsI18nSettings>();
     // The keys the fields edit, for their tooltips and the administrator's locks.
     addFields({{"language", "i18n/language2"},
                {"unit", "i18n/unit/type"},
@@ -223,18 +223,17 @@ RegionalPage::RegionalPage(KsSettingsManager& manager, QWidget* parent)
 
 bool RegionalPage::isModified() const
 {
-    return changes(m_settings, manager().getI18nSettings());
+    return isModifiedFrom(m_settings);
 }
 
 void RegionalPage::apply()
 {
-    m_settings = withEdits(m_settings, manager().getI18nSettings());
-    manager().setI18nSettings(m_settings);
+    applyEdits(m_settings);
 }
 
 void RegionalPage::load()
 {
-    m_settings = manager().getI18nSettings();
+    m_settings = managed<KsI18nSettings>();
     setLoaded(m_settings);
 
     m_language->setCurrentIndex(m_language->findData(int(m_settings.getLanguage().getType())));

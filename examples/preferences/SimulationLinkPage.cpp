@@ -104,7 +104,7 @@ SimulationLinkPage::SimulationLinkPage(KsSettingsManager& manager, QWidget* pare
     connect(m_port, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &SimulationLinkPage::showArguments);
 
-    connect(&manager, &KsSettingsManager::sigZevSettingsChanged, this, &SimulationLinkPage::groupReplaced);
+    followGroup<KsZevSettings>();
     // The keys the fields edit, for their tooltips and the administrator's locks.
     addFields({{"incrementMode", "zev/selection_property/increment_mode"},
                {"boundaryConditionSelectionMode", "zev/selection_property/boundary_condition_selection_mode"},
@@ -119,18 +119,17 @@ SimulationLinkPage::SimulationLinkPage(KsSettingsManager& manager, QWidget* pare
 
 bool SimulationLinkPage::isModified() const
 {
-    return changes(m_settings, manager().getZevSettings());
+    return isModifiedFrom(m_settings);
 }
 
 void SimulationLinkPage::apply()
 {
-    m_settings = withEdits(m_settings, manager().getZevSettings());
-    manager().setZevSettings(m_settings);
+    applyEdits(m_settings);
 }
 
 void SimulationLinkPage::load()
 {
-    m_settings = manager().getZevSettings();
+    m_settings = managed<KsZevSettings>();
     setLoaded(m_settings);
     const _KSDefaultProperty property = m_settings.getDefaultProperty();
     for (int i = 0; i < 7; ++i)

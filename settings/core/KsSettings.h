@@ -27,9 +27,9 @@ private:
     loads it from, and saves it to, a QSettings store.
 
     The store handed to read() and write() has the settings root as its current
-    group; a group begins its own sub-group below it and ends every group it
-    began, so the caller's current group is unchanged afterwards. read() changes
-    only the group, write() only the store. */
+    group; a group reads and writes its keys by their paths below it
+    ("general/grid/dx"), so the caller's current group is unchanged afterwards.
+    read() changes only the group, write() only the store. */
 class RIVUREVO211_EXPORT KsSettings : public QObject
 {
 public:

@@ -1,6 +1,7 @@
 #include "KsSettingsManager.h"
 
 #include "KsDictionaryFiles_p.h"
+#include "KsGroupRegistry_p.h"
 #include "KsSettingsSnapshot.h"
 #include "KsSpellCheckers_p.h"
 #include "KsStoreFile_p.h"
@@ -44,18 +45,16 @@ bool groupDiffers(const KsSettings& a, const KsSettings& b)
 
 // Hands the store at \a root to the five groups, in the order they read;
 // false when nothing of it could be read (the groups keep their values).
-bool readGroups(KsStoreSession& session, const QString& root, KsGeneralSettings& general,
-                KsI18nSettings& i18n, KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui,
+bool readGroups(KsStoreSession& session, const QString& root, const KsGroupSet& groups,
                 KsStoreSession::Damage damage = KsStoreSession::MendDamage)
 {
-    KsSettings* const order[] = {&general, &i18n, &zev, &page, &ui};
     bool read = false;
     session.read(
         root,
-        [&order, &read](QSettings& s) {
+        [&groups, &read](QSettings& s) {
             read = true;
-            for (KsSettings* group : order)
-                group->read(s);
+            for (const KsGroupEntry* e : KsGroupRegistry::kReadOrder)
+                e->in(groups)->read(s);
         },
         damage);
     return read;
@@ -100,25 +99,20 @@ void keepLockedIn(const KsSystemDefaults& system, KsSettings& group, const KsSet
 
 // A group as it reads an empty store: the built-in defaults a user without
 // a store gets.
-template <class Group>
-Group builtIn()
+std::unique_ptr<KsSettings> builtIn(const KsGroupEntry& entry)
 {
-    Group group;
-    KsSettingsSnapshot::apply(group, QVariantMap());
+    std::unique_ptr<KsSettings> group = entry.create();
+    KsSettingsSnapshot::apply(*group, QVariantMap());
     return group;
 }
 
-void keepLockedKeys(const KsSystemDefaults& system, KsGeneralSettings& general, KsI18nSettings& i18n,
-                    KsPageSettings& page, KsZevSettings& zev, KsUiSettings& ui,
+void keepLockedKeys(const KsSystemDefaults& system, const KsGroupSet& groups,
                     const QStringList* stored = nullptr)
 {
     if (!system.hasLocks() && (!stored || system.values().isEmpty()))
         return;
-    keepLockedIn(system, general, builtIn<KsGeneralSettings>(), stored);
-    keepLockedIn(system, i18n, builtIn<KsI18nSettings>(), stored);
-    keepLockedIn(system, page, builtIn<KsPageSettings>(), stored);
-    keepLockedIn(system, zev, builtIn<KsZevSettings>(), stored);
-    keepLockedIn(system, ui, builtIn<KsUiSettings>(), stored);
+    for (const KsGroupEntry* e : KsGroupRegistry::kSignalOrder)
+        keepLockedIn(system, *e->in(groups), *builtIn(*e), stored);
 }
 
 // The folders a watch on the administrator's files needs: each file's folder,
@@ -157,6 +151,19 @@ void keepUnsaved(KsSettings& followed, const KsSettings& current, const KsSettin
     // (lists, custom units) read as a whole.
     if (!merged.isEmpty())
         KsSettingsSnapshot::apply(followed, merged);
+}
+
+// Copies of the five groups of \a from.
+KsGroupValues copyOf(const KsConstGroupSet& from)
+{
+    return {*from.general, *from.i18n, *from.page, *from.zev, *from.ui};
+}
+
+// Copies each group of \a from over that of \a to.
+void assignAll(const KsGroupSet& to, const KsConstGroupSet& from)
+{
+    for (const KsGroupEntry* e : KsGroupRegistry::kByName)
+        e->assign(to, from);
 }
 
 // While the system refuses a watch, how often the store's stamp is looked at.
@@ -244,40 +251,44 @@ KsSettingsManager::~KsSettingsManager()
     m_spellCheckers.reset();
 }
 
-QHash<QString, QVariant> KsSettingsManager::groupValues() const
+KsGroupSet KsSettingsManager::groups()
 {
-    return valuesOf(m_generalSettings, m_i18nSettings, m_pageSettings, m_zevSettings, m_uiSettings);
+    return {&m_generalSettings, &m_i18nSettings, &m_pageSettings, &m_zevSettings, &m_uiSettings};
 }
 
-QHash<QString, QVariant> KsSettingsManager::valuesOf(const KsGeneralSettings& general,
-                                                      const KsI18nSettings& i18n,
-                                                      const KsPageSettings& page,
-                                                      const KsZevSettings& zev, const KsUiSettings& ui)
+KsConstGroupSet KsSettingsManager::groups() const
 {
-    // Every group writes, in this order, into memory; the store session saves
-    // what differs from what the store holds.
+    return {&m_generalSettings, &m_i18nSettings, &m_pageSettings, &m_zevSettings, &m_uiSettings};
+}
+
+namespace {
+// Every group writes, in the registry's write order, into memory; the store
+// session saves what differs from what the store holds.
+QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups)
+{
     QSettings scratch(KsStoreLocation::memoryFile(), QSettings::IniFormat);
-    const KsSettings* const order[] = {&ui, &page, &zev, &i18n, &general};
-    for (const KsSettings* group : order)
-        group->write(scratch);
+    for (const KsGroupEntry* e : KsGroupRegistry::kWriteOrder)
+        e->inConst(groups)->write(scratch);
     QHash<QString, QVariant> values;
     for (const QString& key : scratch.allKeys())
         values.insert(key, scratch.value(key));
     return values;
 }
+} // namespace
+
+QHash<QString, QVariant> KsSettingsManager::groupValues() const
+{
+    return valuesOf(groups());
+}
 
 void KsSettingsManager::read()
 {
-    readGroups(*m_store, getStoreRoot(), m_generalSettings, m_i18nSettings, m_pageSettings,
-               m_zevSettings, m_uiSettings);
+    readGroups(*m_store, getStoreRoot(), groups());
     const QStringList stored = m_store->storedKeys();
-    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
-                   m_zevSettings, m_uiSettings, &stored);
+    keepLockedKeys(m_store->systemDefaults(), groups(), &stored);
     // The groups as they were read, written out only when a save needs them.
-    m_store->setBaseline([general = m_generalSettings, i18n = m_i18nSettings, page = m_pageSettings,
-                          zev = m_zevSettings, ui = m_uiSettings] {
-        return valuesOf(general, i18n, page, zev, ui);
-    });
+    auto asRead = std::make_shared<KsGroupValues>(copyOf(groups()));
+    m_store->setBaseline([asRead] { return valuesOf(asRead->set()); });
     settle();
     setStatic();
 }
@@ -292,8 +303,7 @@ void KsSettingsManager::write() const
 
 void KsSettingsManager::settle() const
 {
-    m_settled = std::make_unique<Groups>(
-        Groups{m_generalSettings, m_i18nSettings, m_pageSettings, m_zevSettings, m_uiSettings});
+    m_settled = std::make_unique<KsGroupValues>(copyOf(groups()));
 }
 
 QList<int> KsSettingsManager::getStoredVersions() const
@@ -306,33 +316,22 @@ bool KsSettingsManager::migrateFrom(int major)
     if (major == KsDocument::getCurrentVersion().getMajor() || !getStoredVersions().contains(major))
         return false;
     // From the defaults, as the groups start when the manager is created.
-    KsGeneralSettings general;
-    KsI18nSettings i18n;
-    KsPageSettings page;
-    KsZevSettings zev;
-    KsUiSettings ui;
+    KsGroupValues other;
     // After a failed read of its own the manager does not know what the store
     // holds: the save writes what differs from the defaults, a part of the groups.
     if (m_store->lastReadStatus() == QSettings::AccessError)
         return false;
-    KsStoreSession other(kOrganisation, application());
-    if (!readGroups(other, QStringLiteral("version_%1/settings").arg(major), general, i18n, page,
-                    zev, ui)
-        || other.lastReadStatus() == QSettings::AccessError)
+    KsStoreSession session(kOrganisation, application());
+    if (!readGroups(session, QStringLiteral("version_%1/settings").arg(major), other.set())
+        || session.lastReadStatus() == QSettings::AccessError)
         return false;
     // Nothing is carried over unless it lands: the groups stay as they were.
-    const Changes changed = changesTo(general, i18n, page, zev, ui);
-    auto exchange = [&] {
-        std::swap(m_generalSettings, general);
-        std::swap(m_i18nSettings, i18n);
-        std::swap(m_pageSettings, page);
-        std::swap(m_zevSettings, zev);
-        std::swap(m_uiSettings, ui);
-    };
-    exchange();
+    const Changes changed = changesTo(other.set());
+    const KsGroupValues before = copyOf(groups());
+    assignAll(groups(), other.set());
     write();
     if (m_store->lastWriteStatus() != QSettings::NoError) {
-        exchange();
+        assignAll(groups(), before.set());
         setStatic();
         return false;
     }
@@ -340,50 +339,35 @@ bool KsSettingsManager::migrateFrom(int major)
     return true;
 }
 
-void KsSettingsManager::replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
-                                      const KsPageSettings& page, const KsZevSettings& zev,
-                                      const KsUiSettings& ui)
+void KsSettingsManager::replaceGroups(const KsConstGroupSet& next)
 {
-    const Changes changed = changesTo(general, i18n, page, zev, ui);
-    m_generalSettings = general;
-    m_i18nSettings = i18n;
-    m_pageSettings = page;
-    m_zevSettings = zev;
-    m_uiSettings = ui;
+    const Changes changed = changesTo(next);
+    assignAll(groups(), next);
     keepLocked();
     write();
     emitChanged(changed);
 }
 
-KsSettingsManager::Changes KsSettingsManager::changesTo(const KsGeneralSettings& general,
-                                                        const KsI18nSettings& i18n,
-                                                        const KsPageSettings& page,
-                                                        const KsZevSettings& zev,
-                                                        const KsUiSettings& ui) const
+KsSettingsManager::Changes KsSettingsManager::changesTo(const KsConstGroupSet& next) const
 {
-    return {groupDiffers(general, m_generalSettings), groupDiffers(i18n, m_i18nSettings),
-            groupDiffers(page, m_pageSettings), groupDiffers(zev, m_zevSettings),
-            groupDiffers(ui, m_uiSettings)};
+    Changes changed;
+    for (const KsGroupEntry* e : KsGroupRegistry::kSignalOrder) {
+        if (groupDiffers(*e->inConst(next), *e->inConst(groups())))
+            changed.push_back(e);
+    }
+    return changed;
 }
 
 void KsSettingsManager::emitChanged(const Changes& changed)
 {
-    using Signal = void (KsSettingsManager::*)();
-    const std::pair<bool, Signal> order[] = {
-        {changed.general, &KsSettingsManager::sigGeneralSettingsChanged},
-        {changed.i18n, &KsSettingsManager::sigI18nSettingsChanged},
-        {changed.page, &KsSettingsManager::sigPageSettingsChanged},
-        {changed.zev, &KsSettingsManager::sigZevSettingsChanged},
-        {changed.ui, &KsSettingsManager::sigUiSettingsChanged}};
     // A slot may call destroyInstance(): the signals still due die with the
     // manager. One that calls a setter has it write and signal at once; the
     // signals still due follow, and their slots find the newest values.
     const QPointer<KsSettingsManager> alive(this);
-    for (const auto& entry : order) {
+    for (const KsGroupEntry* e : changed) {
         if (!alive)
             return;
-        if (entry.first)
-            Q_EMIT(this->*entry.second)();
+        Q_EMIT(this->*e->changed)();
     }
 }
 
@@ -492,40 +476,25 @@ void KsSettingsManager::followStore()
     // a mend written here would be one more change for every other watcher.
     // This manager's next save mends it.
     KsStoreSession fresh(kOrganisation, application());
-    KsGeneralSettings general(m_generalSettings);
-    KsI18nSettings i18n(m_i18nSettings);
-    KsPageSettings page(m_pageSettings);
-    KsZevSettings zev(m_zevSettings);
-    KsUiSettings ui(m_uiSettings);
-    readGroups(fresh, getStoreRoot(), general, i18n, page, zev, ui, KsStoreSession::LeaveDamage);
+    KsGroupValues next = copyOf(groups());
+    readGroups(fresh, getStoreRoot(), next.set(), KsStoreSession::LeaveDamage);
     if (fresh.lastReadStatus() != QSettings::NoError)
         return; // damaged or unreadable: nothing changes, the watch goes on
     const QStringList storedKeys = fresh.storedKeys();
-    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui, &storedKeys);
-    auto stored = std::make_unique<Groups>(Groups{general, i18n, page, zev, ui});
-    keepUnsaved(general, m_generalSettings, m_settled->general);
-    keepUnsaved(i18n, m_i18nSettings, m_settled->i18n);
-    keepUnsaved(page, m_pageSettings, m_settled->page);
-    keepUnsaved(zev, m_zevSettings, m_settled->zev);
-    keepUnsaved(ui, m_uiSettings, m_settled->ui);
+    keepLockedKeys(fresh.systemDefaults(), next.set(), &storedKeys);
+    auto stored = std::make_unique<KsGroupValues>(copyOf(next.set()));
+    for (const KsGroupEntry* e : KsGroupRegistry::kSignalOrder)
+        keepUnsaved(*e->in(next.set()), *e->inConst(groups()), *e->inConst(m_settled->set()));
     // An unsaved change of a key locked since is the administrator's again.
-    keepLockedKeys(fresh.systemDefaults(), general, i18n, page, zev, ui);
+    keepLockedKeys(fresh.systemDefaults(), next.set());
 
-    const Changes changed = changesTo(general, i18n, page, zev, ui);
-    if (changed.general)
-        m_generalSettings = general;
-    if (changed.i18n)
-        m_i18nSettings = i18n;
-    if (changed.page)
-        m_pageSettings = page;
-    if (changed.zev)
-        m_zevSettings = zev;
-    if (changed.ui)
-        m_uiSettings = ui;
+    const Changes changed = changesTo(next.set());
+    for (const KsGroupEntry* e : changed)
+        e->assign(groups(), next.set());
     m_store->adopt(fresh);
     m_store->setBaseline(groupValues());
     m_settled = std::move(stored);
-    if (changed.i18n)
+    if (std::find(changed.cbegin(), changed.cend(), &KsGroupRegistry::kI18n) != changed.cend())
         setStatic();
     emitChanged(changed);
 }
@@ -639,7 +608,7 @@ void KsSettingsManager::setSettings(const KsGeneralSettings& general, const KsI1
                                     const KsPageSettings& page, const KsZevSettings& zev,
                                     const KsUiSettings& ui)
 {
-    replaceGroups(general, i18n, page, zev, ui);
+    replaceGroups({&general, &i18n, &page, &zev, &ui});
 }
 
 QStringList KsSettingsManager::getStoredKeys() const
@@ -678,8 +647,7 @@ QVariantMap KsSettingsManager::getSystemDefaults() const
 
 void KsSettingsManager::keepLocked()
 {
-    keepLockedKeys(m_store->systemDefaults(), m_generalSettings, m_i18nSettings, m_pageSettings,
-                   m_zevSettings, m_uiSettings);
+    keepLockedKeys(m_store->systemDefaults(), groups());
 }
 
 QString KsSettingsManager::getStoreFileName()

@@ -23,8 +23,13 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class Hunspell;
+struct KsGroupEntry;
+template <bool Const>
+struct KsGroupPointers;
+struct KsGroupValues;
 class KsSpellCheckers;
 class KsStoreSession;
 class QFileSystemWatcher;
@@ -265,24 +270,21 @@ private:
     void setStatic() const;
     // What the five groups write, by key below the root.
     QHash<QString, QVariant> groupValues() const;
-    static QHash<QString, QVariant> valuesOf(const KsGeneralSettings& general, const KsI18nSettings& i18n,
-                                             const KsPageSettings& page, const KsZevSettings& zev,
-                                             const KsUiSettings& ui);
+    // The manager's own five groups. These members name the library's private
+    // types, so they stay out of its exported interface.
+    Q_DECL_HIDDEN KsGroupPointers<false> groups();
+    Q_DECL_HIDDEN KsGroupPointers<true> groups() const;
     // Reads a store another writer saved and takes over what changed.
     void followStore();
-    // Which groups differ from the manager's (exactly, as written).
-    struct Changes {
-        bool general, i18n, page, zev, ui;
-    };
-    Changes changesTo(const KsGeneralSettings& general, const KsI18nSettings& i18n,
-                      const KsPageSettings& page, const KsZevSettings& zev,
-                      const KsUiSettings& ui) const;
+    // The groups of \a next that differ from the manager's (exactly, as
+    // written), in the order of the setters' table.
+    using Changes = std::vector<const KsGroupEntry*>;
+    Q_DECL_HIDDEN Changes changesTo(const KsGroupPointers<true>& next) const;
     // The signals of the groups that changed, in the order of the setters' table,
     // for as long as the manager lives (a slot may destroy it).
-    void emitChanged(const Changes& changed);
+    Q_DECL_HIDDEN void emitChanged(const Changes& changed);
     // Replaces all five groups: one write, then the signal of each that changed.
-    void replaceGroups(const KsGeneralSettings& general, const KsI18nSettings& i18n,
-                       const KsPageSettings& page, const KsZevSettings& zev, const KsUiSettings& ui);
+    Q_DECL_HIDDEN void replaceGroups(const KsGroupPointers<true>& next);
     // Watches the store's file and folder (or the nearest folder that exists);
     // from the first watch the system refuses on, looks at the file's stamp.
     void watchStoreFile();
@@ -310,14 +312,7 @@ private:
     // The groups as the store held them at the last read, successful write or
     // followed save: what differs from them is not written yet, and a
     // followed store must not undo it.
-    struct Groups {
-        KsGeneralSettings general;
-        KsI18nSettings i18n;
-        KsPageSettings page;
-        KsZevSettings zev;
-        KsUiSettings ui;
-    };
-    mutable std::unique_ptr<Groups> m_settled;
+    mutable std::unique_ptr<KsGroupValues> m_settled;
 
     static KsSettingsManager* m_instance;
     static SpellCheckLoading m_spellCheckLoading;

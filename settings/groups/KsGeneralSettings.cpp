@@ -1,6 +1,6 @@
 #include "KsGeneralSettings.h"
 
-#include "KsGroupScope_p.h"
+#include "KsGeneralKeys_p.h"
 #include "KsSettingsGroup_p.h"
 #include "KsVersionKeyword_p.h"
 
@@ -65,19 +65,7 @@ const char* const KsGeneralSettingsData::s_disclaimer =
 #undef KS_RICHTEXT_HEADER
 
 namespace {
-// Stored keys below the settings root, each named once for read and write.
-const QLatin1String kGroup("/general");
-const QLatin1String kStateDpiKey("/state_dpi");
-const QLatin1String kUserDpiKey("/user_dpi");
-const QLatin1String kGridGroup("/grid");
-const QLatin1String kGridOnKey("/on");
-const QLatin1String kGridVisibleKey("/visible");
-const QLatin1String kGridDxKey("/dx");
-const QLatin1String kGridDyKey("/dy");
-const QLatin1String kZevImageGroup("/zev_image");
-const QLatin1String kZevImageDpiKey("/dpi");
-const QLatin1String kZevImageJpgQualityKey("/jpg_quality");
-const QLatin1String kColorSchemeKey("/color_scheme");
+namespace Key = KsGeneralKeys;
 
 // The image formats offered in file dialogs, in the order they are listed.
 struct ImageFormat
@@ -100,9 +88,10 @@ constexpr int c_imageFormatCount = int(sizeof(c_imageFormats) / sizeof(c_imageFo
 } // namespace
 
 KsGeneralSettingsData::KsGeneralSettingsData()
-    : m_grid(true, 40, 40, false)
-    , m_screenDpi(KsScreenDpi::System)
-    , m_zevImage(150, 85.0)
+    : m_grid(Key::gridOn.defaultBool(), Key::gridDx.defaultInt(), Key::gridDy.defaultInt(),
+             Key::gridVisible.defaultBool())
+    , m_screenDpi(KsScreenDpi::Type(Key::stateDpi.defaultInt()))
+    , m_zevImage(Key::zevImageDpi.defaultInt(), Key::zevImageJpgQuality.defaultReal())
 {
     CvVersion version = KsDocument::getCurrentVersion();
     version.setPackage(QString::fromLatin1(s_curr_package));
@@ -118,50 +107,37 @@ KsGeneralSettingsData::~KsGeneralSettingsData() = default;
 
 void KsGeneralSettingsData::read(QSettings& settings)
 {
-    const KsGroupScope group(settings, kGroup);
     // setType first: for System it asks the desktop, for User it takes the
     // user resolution, which setUserDpi then replaces.
     m_screenDpi.setType(
-        KsScreenDpi::Type(settings.value(kStateDpiKey, int(m_screenDpi.getType())).toInt()));
-    m_screenDpi.setUserDpi(settings.value(kUserDpiKey, m_screenDpi.getUserDpi()).toSizeF());
+        KsScreenDpi::Type(settings.value(Key::stateDpi.key(), int(m_screenDpi.getType())).toInt()));
+    m_screenDpi.setUserDpi(settings.value(Key::userDpi.key(), m_screenDpi.getUserDpi()).toSizeF());
 
-    {
-        const KsGroupScope grid(settings, kGridGroup);
-        // Built whole: KsGrid::setVisible would also switch the grid on.
-        m_grid = KsGrid(settings.value(kGridOnKey, m_grid.isActive()).toBool(),
-                        settings.value(kGridDxKey, m_grid.getDx()).toInt(),
-                        settings.value(kGridDyKey, m_grid.getDy()).toInt(),
-                        settings.value(kGridVisibleKey, m_grid.isVisible()).toBool());
-    }
-    {
-        const KsGroupScope zevImage(settings, kZevImageGroup);
-        m_zevImage.setDpi(settings.value(kZevImageDpiKey, m_zevImage.getDpi()).toInt());
-        m_zevImage.setJpgQuality(
-            settings.value(kZevImageJpgQualityKey, m_zevImage.getJpgQuality()).toDouble());
-    }
+    // Built whole: KsGrid::setVisible would also switch the grid on.
+    m_grid = KsGrid(settings.value(Key::gridOn.key(), m_grid.isActive()).toBool(),
+                    settings.value(Key::gridDx.key(), m_grid.getDx()).toInt(),
+                    settings.value(Key::gridDy.key(), m_grid.getDy()).toInt(),
+                    settings.value(Key::gridVisible.key(), m_grid.isVisible()).toBool());
+
+    m_zevImage.setDpi(settings.value(Key::zevImageDpi.key(), m_zevImage.getDpi()).toInt());
+    m_zevImage.setJpgQuality(
+        settings.value(Key::zevImageJpgQuality.key(), m_zevImage.getJpgQuality()).toDouble());
 
     m_scheme.setType(
-        KsScheme::Type(settings.value(kColorSchemeKey, int(m_scheme.getType())).toInt()));
+        KsScheme::Type(settings.value(Key::colorScheme.key(), int(m_scheme.getType())).toInt()));
 }
 
 void KsGeneralSettingsData::write(QSettings& settings) const
 {
-    const KsGroupScope group(settings, kGroup);
-    settings.setValue(kStateDpiKey, QVariant(int(m_screenDpi.getType())));
-    settings.setValue(kUserDpiKey, QVariant(m_screenDpi.getUserDpi()));
-    {
-        const KsGroupScope grid(settings, kGridGroup);
-        settings.setValue(kGridOnKey, QVariant(m_grid.isActive()));
-        settings.setValue(kGridVisibleKey, QVariant(m_grid.isVisible()));
-        settings.setValue(kGridDxKey, QVariant(m_grid.getDx()));
-        settings.setValue(kGridDyKey, QVariant(m_grid.getDy()));
-    }
-    {
-        const KsGroupScope zevImage(settings, kZevImageGroup);
-        settings.setValue(kZevImageDpiKey, QVariant(m_zevImage.getDpi()));
-        settings.setValue(kZevImageJpgQualityKey, QVariant(m_zevImage.getJpgQuality()));
-    }
-    settings.setValue(kColorSchemeKey, QVariant(int(m_scheme.getType())));
+    settings.setValue(Key::stateDpi.key(), QVariant(int(m_screenDpi.getType())));
+    settings.setValue(Key::userDpi.key(), QVariant(m_screenDpi.getUserDpi()));
+    settings.setValue(Key::gridOn.key(), QVariant(m_grid.isActive()));
+    settings.setValue(Key::gridVisible.key(), QVariant(m_grid.isVisible()));
+    settings.setValue(Key::gridDx.key(), QVariant(m_grid.getDx()));
+    settings.setValue(Key::gridDy.key(), QVariant(m_grid.getDy()));
+    settings.setValue(Key::zevImageDpi.key(), QVariant(m_zevImage.getDpi()));
+    settings.setValue(Key::zevImageJpgQuality.key(), QVariant(m_zevImage.getJpgQuality()));
+    settings.setValue(Key::colorScheme.key(), QVariant(int(m_scheme.getType())));
 }
 
 KS_SETTINGS_GROUP_IMPL(KsGeneralSettings, KsGeneralSettingsData)

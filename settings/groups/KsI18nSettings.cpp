@@ -1,74 +1,54 @@
 #include "KsI18nSettings.h"
 
-#include "KsGroupScope_p.h"
+#include "KsI18nKeys_p.h"
 #include "KsSettingsGroup_p.h"
 
 #include <QSettings>
 
 namespace {
-// Stored keys below "/i18n". "/type" and "/format" are used in each of the
-// unit and date and time format groups.
-const QLatin1String kGroup("/i18n");
-const QLatin1String kLanguageKey("/language2");
-const QLatin1String kLegacyLanguageKey("/language"); // read as a fallback, never written
-const QLatin1String kUnitGroup("/unit");
-const QLatin1String kTypeKey("/type");
-const QLatin1String kNameKey("/name");
-const QLatin1String kFactorKey("/factor");
-const QLatin1String kMaximumKey("/maximum");
-const QLatin1String kIncrementKey("/increment");
-const QLatin1String kPrecisionKey("/precision");
-const QLatin1String kDoubleFormatGroup("/double_format");
-const QLatin1String kDecimalKey("/decimal");
-const QLatin1String kExponentialKey("/exponential");
-const QLatin1String kMinusKey("/minus");
-const QLatin1String kPlusKey("/plus");
-const QLatin1String kThousandKey("/thousand");
-const QLatin1String kDateFormatGroup("/date_format");
-const QLatin1String kTimeFormatGroup("/time_format");
-const QLatin1String kFormatKey("/format");
-const QLatin1String kSpellGroup("/spell_settings");
-const QLatin1String kSpellCheckOnKey("/is_spell_check_on");
+namespace Key = KsI18nKeys;
 
-// "/language2" holds the locale text and wins whenever present; the older
-// "/language" number counts only in its absence. With neither the result is the
-// default language, whatever was held before.
-CvLanguage readLanguageKeys(QSettings& settings)
+// The locale text of \a row wins whenever present; the number of its older key
+// counts only in its absence. With neither the result is the default
+// language, whatever was held before.
+CvLanguage readLanguageKeys(QSettings& settings, const KsSettingKey& row)
 {
-    const QString locale = settings.value(kLanguageKey, QVariant()).toString();
+    const QString locale = settings.value(row.key(), QVariant()).toString();
     if (!locale.isNull())
         return CvLanguage(locale);
-    const int type = settings.value(kLegacyLanguageKey, -1).toInt();
+    const int type = settings.value(QLatin1String(row.legacyPath), -1).toInt();
     return type == -1 ? CvLanguage() : CvLanguage(CvLanguage::Type(type));
 }
 
 template <class Format>
-void readFormat(QSettings& settings, QLatin1String group, Format& format)
+void readFormat(QSettings& settings, const KsSettingKey& typeRow, const KsSettingKey& formatRow,
+                Format& format)
 {
-    const KsGroupScope scope(settings, group);
-    format.setType(typename Format::Type(settings.value(kTypeKey, int(format.getType())).toInt()));
+    format.setType(typename Format::Type(settings.value(typeRow.key(), int(format.getType())).toInt()));
     if (format.getType() == Format::Custom)
-        format.setCustom(settings.value(kFormatKey, format.getFormat()).toString());
+        format.setCustom(settings.value(formatRow.key(), format.getFormat()).toString());
 }
 
 template <class Format>
-void writeFormat(QSettings& settings, QLatin1String group, const Format& format)
+void writeFormat(QSettings& settings, const KsSettingKey& typeRow, const KsSettingKey& formatRow,
+                 const Format& format)
 {
-    const KsGroupScope scope(settings, group);
-    settings.setValue(kTypeKey, int(format.getType()));
+    settings.setValue(typeRow.key(), int(format.getType()));
     if (format.getType() == Format::Custom)
-        settings.setValue(kFormatKey, format.getFormat());
+        settings.setValue(formatRow.key(), format.getFormat());
 }
 } // namespace
 
-KsI18nSettingsData::KsI18nSettingsData() = default;
+KsI18nSettingsData::KsI18nSettingsData()
+    : m_spellCheckOn(Key::spellCheckOn.defaultBool())
+{
+}
 KsI18nSettingsData::KsI18nSettingsData(const KsI18nSettingsData&) = default;
 KsI18nSettingsData& KsI18nSettingsData::operator=(const KsI18nSettingsData&) = default;
 KsI18nSettingsData::~KsI18nSettingsData() = default;
 
 void KsI18nSettingsData::read(QSettings& settings)
 {
-    const KsGroupScope scope(settings, kGroup);
     readLanguage(settings);
     readUnit(settings);
     readDoubleFormat(settings);
@@ -79,7 +59,6 @@ void KsI18nSettingsData::read(QSettings& settings)
 
 void KsI18nSettingsData::write(QSettings& settings) const
 {
-    const KsGroupScope scope(settings, kGroup);
     writeLanguage(settings);
     writeUnit(settings);
     writeDoubleFormat(settings);
@@ -90,19 +69,18 @@ void KsI18nSettingsData::write(QSettings& settings) const
 
 void KsI18nSettingsData::readLanguage(QSettings& settings)
 {
-    m_language = readLanguageKeys(settings);
+    m_language = readLanguageKeys(settings, Key::language);
 }
 
 void KsI18nSettingsData::readUnit(QSettings& settings)
 {
-    const KsGroupScope scope(settings, kUnitGroup);
-    const int type = settings.value(kTypeKey, int(m_unit.getType())).toInt();
+    const int type = settings.value(Key::unitType.key(), int(m_unit.getType())).toInt();
     if (type == KsUnit::Custom) {
-        const QString name = settings.value(kNameKey, m_unit.getName()).toString();
-        const double factor = settings.value(kFactorKey, m_unit.getFactor()).toDouble();
-        const double maximum = settings.value(kMaximumKey, m_unit.getMaximum()).toDouble();
-        const double increment = settings.value(kIncrementKey, m_unit.getIncrement()).toDouble();
-        const int precision = settings.value(kPrecisionKey, m_unit.getPrecision()).toInt();
+        const QString name = settings.value(Key::customUnitName.key(), m_unit.getName()).toString();
+        const double factor = settings.value(Key::unitFactor.key(), m_unit.getFactor()).toDouble();
+        const double maximum = settings.value(Key::unitMaximum.key(), m_unit.getMaximum()).toDouble();
+        const double increment = settings.value(Key::unitIncrement.key(), m_unit.getIncrement()).toDouble();
+        const int precision = settings.value(Key::unitPrecision.key(), m_unit.getPrecision()).toInt();
         m_unit.setCustom(name, factor, maximum, increment, precision);
     } else {
         m_unit.setType(KsUnit::Type(type));
@@ -111,17 +89,16 @@ void KsI18nSettingsData::readUnit(QSettings& settings)
 
 void KsI18nSettingsData::readDoubleFormat(QSettings& settings)
 {
-    const KsGroupScope scope(settings, kDoubleFormatGroup);
     KsDoubleFormat& f = m_doubleFormat;
-    const QChar decimal = settings.value(kDecimalKey, f.getDecimalPoint()).toChar();
+    const QChar decimal = settings.value(Key::decimalPoint.key(), f.getDecimalPoint()).toChar();
     bool accepted = f.setDecimalPoint(decimal);
-    const QChar exponential = settings.value(kExponentialKey, f.getExponential()).toChar();
+    const QChar exponential = settings.value(Key::exponential.key(), f.getExponential()).toChar();
     accepted &= f.setExponential(exponential);
-    const QChar minus = settings.value(kMinusKey, f.getMinusSign()).toChar();
+    const QChar minus = settings.value(Key::minusSign.key(), f.getMinusSign()).toChar();
     accepted &= f.setMinusSign(minus);
-    const QChar plus = settings.value(kPlusKey, f.getPlusSign()).toChar();
+    const QChar plus = settings.value(Key::plusSign.key(), f.getPlusSign()).toChar();
     accepted &= f.setPlusSign(plus);
-    const QChar thousand = settings.value(kThousandKey, f.getSeparator()).toChar();
+    const QChar thousand = settings.value(Key::thousandSeparator.key(), f.getSeparator()).toChar();
     accepted &= f.setSeparator(thousand);
     // One character at a time, a stored format that swaps characters of the
     // current one (such as ',' for the point and '.' for the separator) is
@@ -132,64 +109,60 @@ void KsI18nSettingsData::readDoubleFormat(QSettings& settings)
 
 void KsI18nSettingsData::readDateFormat(QSettings& settings)
 {
-    readFormat(settings, kDateFormatGroup, m_dateFormat);
+    readFormat(settings, Key::dateFormatType, Key::dateFormat, m_dateFormat);
 }
 
 void KsI18nSettingsData::readTimeFormat(QSettings& settings)
 {
-    readFormat(settings, kTimeFormatGroup, m_timeFormat);
+    readFormat(settings, Key::timeFormatType, Key::timeFormat, m_timeFormat);
 }
 
 void KsI18nSettingsData::readSpellSettings(QSettings& settings)
 {
-    const KsGroupScope scope(settings, kSpellGroup);
-    m_spellCheckOn = settings.value(kSpellCheckOnKey, m_spellCheckOn).toBool();
-    m_spellLanguage = readLanguageKeys(settings);
+    m_spellCheckOn = settings.value(Key::spellCheckOn.key(), m_spellCheckOn).toBool();
+    m_spellLanguage = readLanguageKeys(settings, Key::spellLanguage);
 }
 
 void KsI18nSettingsData::writeLanguage(QSettings& settings) const
 {
-    settings.setValue(kLanguageKey, m_language.getLocale());
+    settings.setValue(Key::language.key(), m_language.getLocale());
 }
 
 void KsI18nSettingsData::writeUnit(QSettings& settings) const
 {
-    const KsGroupScope scope(settings, kUnitGroup);
-    settings.setValue(kTypeKey, int(m_unit.getType()));
+    settings.setValue(Key::unitType.key(), int(m_unit.getType()));
     if (m_unit.getType() == KsUnit::Custom) {
-        settings.setValue(kNameKey, m_unit.getName());
-        settings.setValue(kFactorKey, m_unit.getFactor());
-        settings.setValue(kMaximumKey, m_unit.getMaximum());
-        settings.setValue(kIncrementKey, m_unit.getIncrement());
-        settings.setValue(kPrecisionKey, m_unit.getPrecision());
+        settings.setValue(Key::customUnitName.key(), m_unit.getName());
+        settings.setValue(Key::unitFactor.key(), m_unit.getFactor());
+        settings.setValue(Key::unitMaximum.key(), m_unit.getMaximum());
+        settings.setValue(Key::unitIncrement.key(), m_unit.getIncrement());
+        settings.setValue(Key::unitPrecision.key(), m_unit.getPrecision());
     }
 }
 
 void KsI18nSettingsData::writeDoubleFormat(QSettings& settings) const
 {
-    const KsGroupScope scope(settings, kDoubleFormatGroup);
-    settings.setValue(kDecimalKey, m_doubleFormat.getDecimalPoint());
-    settings.setValue(kExponentialKey, m_doubleFormat.getExponential());
-    settings.setValue(kMinusKey, m_doubleFormat.getMinusSign());
-    settings.setValue(kPlusKey, m_doubleFormat.getPlusSign());
-    settings.setValue(kThousandKey, m_doubleFormat.getSeparator());
+    settings.setValue(Key::decimalPoint.key(), m_doubleFormat.getDecimalPoint());
+    settings.setValue(Key::exponential.key(), m_doubleFormat.getExponential());
+    settings.setValue(Key::minusSign.key(), m_doubleFormat.getMinusSign());
+    settings.setValue(Key::plusSign.key(), m_doubleFormat.getPlusSign());
+    settings.setValue(Key::thousandSeparator.key(), m_doubleFormat.getSeparator());
 }
 
 void KsI18nSettingsData::writeDateFormat(QSettings& settings) const
 {
-    writeFormat(settings, kDateFormatGroup, m_dateFormat);
+    writeFormat(settings, Key::dateFormatType, Key::dateFormat, m_dateFormat);
 }
 
 void KsI18nSettingsData::writeTimeFormat(QSettings& settings) const
 {
-    writeFormat(settings, kTimeFormatGroup, m_timeFormat);
+    writeFormat(settings, Key::timeFormatType, Key::timeFormat, m_timeFormat);
 }
 
 void KsI18nSettingsData::writeSpellSettings(QSettings& settings) const
 {
-    const KsGroupScope scope(settings, kSpellGroup);
-    settings.setValue(kLanguageKey, m_spellLanguage.getLocale());
-    settings.setValue(kSpellCheckOnKey, m_spellCheckOn);
+    settings.setValue(Key::spellLanguage.key(), m_spellLanguage.getLocale());
+    settings.setValue(Key::spellCheckOn.key(), m_spellCheckOn);
 }
 
 KS_SETTINGS_GROUP_IMPL(KsI18nSettings, KsI18nSettingsData)

@@ -46,7 +46,7 @@ public:
     /*! The language text is spell-checked in. */
     CvLanguage m_spellLanguage;
     /*! Whether spell checking is on. */
-    bool m_spellCheckOn = true;
+    bool m_spellCheckOn;
 
 private:
     void readLanguage(QSettings& settings);

@@ -1,39 +1,29 @@
 #include "KsPageSettings.h"
 
-#include "KsGroupScope_p.h"
+#include "KsPageKeys_p.h"
 #include "KsSettingsGroup_p.h"
 
 #include <QSettings>
 
 namespace {
-// Stored keys below "/page".
-const QLatin1String kGroup("/page");
-const QLatin1String kFormatGroup("/format");
-const QLatin1String kTypeKey("/type");
-const QLatin1String kCustomGroup("/custom");
-const QLatin1String kNameKey("/name");
-const QLatin1String kSizeKey("/size");
-const QLatin1String kOrientationKey("/orientation");
-const QLatin1String kMarginGroup("/margin");
-const QLatin1String kHeaderOnKey("/is_header_on");
-const QLatin1String kFooterOnKey("/is_footer_on");
+namespace Key = KsPageKeys;
 
 struct MarginKey {
     KsMargins::Type type;
-    QLatin1String key;
+    const KsSettingKey& row;
     double (KsMargins::*get)() const;
 };
 
 // In the order the margins are read and written.
 const MarginKey kMargins[] = {
-    {KsMargins::Left, QLatin1String("/left"), &KsMargins::getLeft},
-    {KsMargins::Right, QLatin1String("/right"), &KsMargins::getRight},
-    {KsMargins::HeaderTop, QLatin1String("/head_top"), &KsMargins::getHeaderTop},
-    {KsMargins::HeaderBottom, QLatin1String("/head_bottom"), &KsMargins::getHeaderBottom},
-    {KsMargins::BodyTop, QLatin1String("/body_top"), &KsMargins::getBodyTop},
-    {KsMargins::BodyBottom, QLatin1String("/body_bottom"), &KsMargins::getBodyBottom},
-    {KsMargins::FooterTop, QLatin1String("/foot_top"), &KsMargins::getFooterTop},
-    {KsMargins::FooterBottom, QLatin1String("/foot_bottom"), &KsMargins::getFooterBottom},
+    {KsMargins::Left, Key::marginLeft, &KsMargins::getLeft},
+    {KsMargins::Right, Key::marginRight, &KsMargins::getRight},
+    {KsMargins::HeaderTop, Key::marginHeaderTop, &KsMargins::getHeaderTop},
+    {KsMargins::HeaderBottom, Key::marginHeaderBottom, &KsMargins::getHeaderBottom},
+    {KsMargins::BodyTop, Key::marginBodyTop, &KsMargins::getBodyTop},
+    {KsMargins::BodyBottom, Key::marginBodyBottom, &KsMargins::getBodyBottom},
+    {KsMargins::FooterTop, Key::marginFooterTop, &KsMargins::getFooterTop},
+    {KsMargins::FooterBottom, Key::marginFooterBottom, &KsMargins::getFooterBottom},
 };
 } // namespace
 
@@ -44,36 +34,32 @@ KsPageSettingsData::~KsPageSettingsData() = default;
 
 void KsPageSettingsData::read(QSettings& settings)
 {
-    const KsGroupScope scope(settings, kGroup);
     readFormat(settings);
-    const int orientation = settings.value(kOrientationKey,
+    const int orientation = settings.value(Key::orientation.key(),
                                            int(m_pageFormat.getOrientation().getType()))
                                 .toInt();
     m_pageFormat.setOrientation(KsOrientation(KsOrientation::Type(orientation)));
     readMargins(settings);
-    m_pageFormat.setHeader(settings.value(kHeaderOnKey, m_pageFormat.isHeaderOn()).toBool());
-    m_pageFormat.setFooter(settings.value(kFooterOnKey, m_pageFormat.isFooterOn()).toBool());
+    m_pageFormat.setHeader(settings.value(Key::headerOn.key(), m_pageFormat.isHeaderOn()).toBool());
+    m_pageFormat.setFooter(settings.value(Key::footerOn.key(), m_pageFormat.isFooterOn()).toBool());
 }
 
 void KsPageSettingsData::write(QSettings& settings) const
 {
-    const KsGroupScope scope(settings, kGroup);
     writeFormat(settings);
-    settings.setValue(kOrientationKey, int(m_pageFormat.getOrientation().getType()));
+    settings.setValue(Key::orientation.key(), int(m_pageFormat.getOrientation().getType()));
     writeMargins(settings);
-    settings.setValue(kHeaderOnKey, m_pageFormat.isHeaderOn());
-    settings.setValue(kFooterOnKey, m_pageFormat.isFooterOn());
+    settings.setValue(Key::headerOn.key(), m_pageFormat.isHeaderOn());
+    settings.setValue(Key::footerOn.key(), m_pageFormat.isFooterOn());
 }
 
 void KsPageSettingsData::readFormat(QSettings& settings)
 {
-    const KsGroupScope scope(settings, kFormatGroup);
     const KsPaper& current = m_pageFormat.getPaper();
-    const int type = settings.value(kTypeKey, int(current.getType())).toInt();
+    const int type = settings.value(Key::formatType.key(), int(current.getType())).toInt();
     if (type == KsPaper::Custom) {
-        const KsGroupScope custom(settings, kCustomGroup);
-        const QString name = settings.value(kNameKey, current.getName()).toString();
-        const QSize size = settings.value(kSizeKey, current.getSize()).toSize();
+        const QString name = settings.value(Key::customName.key(), current.getName()).toString();
+        const QSize size = settings.value(Key::customSize.key(), current.getSize()).toSize();
         m_pageFormat.setPaper(KsPaper(name, size));
     } else {
         m_pageFormat.setPaper(KsPaper(KsPaper::Type(type)));
@@ -82,31 +68,27 @@ void KsPageSettingsData::readFormat(QSettings& settings)
 
 void KsPageSettingsData::readMargins(QSettings& settings)
 {
-    const KsGroupScope scope(settings, kMarginGroup);
     for (const MarginKey& m : kMargins) {
         // The default is taken after the margins before it have been set.
         const double current = (m_pageFormat.getMargins().*m.get)();
-        m_pageFormat.setMargin(m.type, settings.value(m.key, current).toDouble());
+        m_pageFormat.setMargin(m.type, settings.value(m.row.key(), current).toDouble());
     }
 }
 
 void KsPageSettingsData::writeFormat(QSettings& settings) const
 {
-    const KsGroupScope scope(settings, kFormatGroup);
     const KsPaper& paper = m_pageFormat.getPaper();
-    settings.setValue(kTypeKey, int(paper.getType()));
+    settings.setValue(Key::formatType.key(), int(paper.getType()));
     if (paper.getType() == KsPaper::Custom) {
-        const KsGroupScope custom(settings, kCustomGroup);
-        settings.setValue(kNameKey, paper.getName());
-        settings.setValue(kSizeKey, paper.getSize());
+        settings.setValue(Key::customName.key(), paper.getName());
+        settings.setValue(Key::customSize.key(), paper.getSize());
     }
 }
 
 void KsPageSettingsData::writeMargins(QSettings& settings) const
 {
-    const KsGroupScope scope(settings, kMarginGroup);
     for (const MarginKey& m : kMargins)
-        settings.setValue(m.key, (m_pageFormat.getMargins().*m.get)());
+        settings.setValue(m.row.key(), (m_pageFormat.getMargins().*m.get)());
 }
 
 KS_SETTINGS_GROUP_IMPL(KsPageSettings, KsPageSettingsData)

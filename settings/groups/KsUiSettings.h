@@ -46,21 +46,21 @@ public:
     /*! The folder of the last PDF export. */
     QString m_lastExportPdfDir;
     /*! The length the recent-file list keeps. */
-    int m_maxRecentFile = 10;
+    int m_maxRecentFile;
     /*! Whether the menu bar is shown. */
-    bool m_menuBarVisible = true;
+    bool m_menuBarVisible;
     /*! Whether the status bar is shown. */
-    bool m_statusBarVisible = true;
+    bool m_statusBarVisible;
     /*! Whether toolbars show big icons. */
-    bool m_useBigIcon = false;
+    bool m_useBigIcon;
     /*! Whether toolbar buttons show their text. */
-    bool m_useTextLabel = false;
+    bool m_useTextLabel;
     /*! Whether the main window starts maximised. */
-    bool m_startMaximized = false;
+    bool m_startMaximized;
     /*! The main window's saved state. */
     QByteArray m_layout;
     /*! The main window's size. */
-    QSize m_windowSize{800, 850};
+    QSize m_windowSize;
     /*! The palette, built from the stored button colour. */
     QPalette m_palette;
     /*! The font new text starts with. */

@@ -1,7 +1,7 @@
 #include "KsZevSettings.h"
 
-#include "KsGroupScope_p.h"
 #include "KsSettingsGroup_p.h"
+#include "KsZevKeys_p.h"
 
 #include <QRandomGenerator>
 #include <QSettings>
@@ -10,28 +10,20 @@
 #include <type_traits>
 
 namespace {
-const QLatin1String kGroup("/zev");
-const QLatin1String kPropertyGroup("/selection_property");
-const QLatin1String kIncrementModeKey("/increment_mode");
-const QLatin1String kBoundaryConditionModeKey("/boundary_condition_selection_mode");
-const QLatin1String kOperationModeKey("/operation_selection_mode");
-const QLatin1String kProcessModeKey("/process_selection_mode");
-const QLatin1String kToolModeKey("/tool_selection_mode");
-const QLatin1String kDrawbeadModeKey("/drawbead_selection_mode");
-const QLatin1String kDistanceHolderModeKey("/distance_holder_selection_mode");
+namespace Key = KsZevKeys;
 
-// Hands every stored field of the default property, with its key, to visit(),
+// Hands every stored field of the default property, with its row, to visit(),
 // in the order of the stored layout.
 template <typename Property, typename Visit>
 void forEachMode(Property& property, Visit visit)
 {
-    visit(kIncrementModeKey, property.incrementMode);
-    visit(kBoundaryConditionModeKey, property.boundaryConditionSelectionMode);
-    visit(kOperationModeKey, property.operationSelectionMode);
-    visit(kProcessModeKey, property.processSelectionMode);
-    visit(kToolModeKey, property.toolSelectionMode);
-    visit(kDrawbeadModeKey, property.drawbeadSelectionMode);
-    visit(kDistanceHolderModeKey, property.distanceHolderSelectionMode);
+    visit(Key::incrementMode, property.incrementMode);
+    visit(Key::boundaryConditionMode, property.boundaryConditionSelectionMode);
+    visit(Key::operationMode, property.operationSelectionMode);
+    visit(Key::processMode, property.processSelectionMode);
+    visit(Key::toolMode, property.toolSelectionMode);
+    visit(Key::drawbeadMode, property.drawbeadSelectionMode);
+    visit(Key::distanceHolderMode, property.distanceHolderSelectionMode);
 }
 
 // Seeded once; drawing from it leaves every shared generator of the process alone.
@@ -45,6 +37,9 @@ QRandomGenerator& portGenerator()
 KsZevSettingsData::KsZevSettingsData()
 {
     m_config.reload(false);
+    forEachMode(m_defaultProperty, [](const KsSettingKey& row, auto& mode) {
+        mode = std::decay_t<decltype(mode)>(row.defaultInt());
+    });
 }
 
 KsZevSettingsData::KsZevSettingsData(const KsZevSettingsData&) = default;
@@ -53,21 +48,17 @@ KsZevSettingsData::~KsZevSettingsData() = default;
 
 void KsZevSettingsData::read(QSettings& settings)
 {
-    const KsGroupScope group(settings, kGroup);
-    const KsGroupScope property(settings, kPropertyGroup);
-    forEachMode(m_defaultProperty, [&settings](QLatin1String key, auto& mode) {
+    forEachMode(m_defaultProperty, [&settings](const KsSettingKey& row, auto& mode) {
         using Mode = std::decay_t<decltype(mode)>;
         // Both enums are int-based, so every stored number is a valid value.
-        mode = Mode(settings.value(key, int(mode)).toInt());
+        mode = Mode(settings.value(row.key(), int(mode)).toInt());
     });
 }
 
 void KsZevSettingsData::write(QSettings& settings) const
 {
-    const KsGroupScope group(settings, kGroup);
-    const KsGroupScope property(settings, kPropertyGroup);
-    forEachMode(m_defaultProperty, [&settings](QLatin1String key, const auto& mode) {
-        settings.setValue(key, int(mode));
+    forEachMode(m_defaultProperty, [&settings](const KsSettingKey& row, const auto& mode) {
+        settings.setValue(row.key(), int(mode));
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <SettingsDescriptions.h>
 
+#include <KsSettingKey_p.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
@@ -166,17 +167,7 @@ std::unique_ptr<KsSettings> CliStore::makeDefaults(const SettingsGroupAccess& ac
 
 QStringList CliStore::knownKeys() const
 {
-    QSet<QString> keys;
-    for (const auto& g : m_groups) {
-        for (const auto& group : {g->copyCurrent(), g->makeWithEveryKey()}) {
-            const QVariantMap values = KsSettingsSnapshot::take(*group);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                keys.insert(it.key());
-        }
-    }
-    QStringList list = keys.values();
-    list.sort();
-    return list;
+    return SettingsDescriptions::keys();
 }
 
 int CliStore::unknownKey(const QString& key, const QString& source)
@@ -188,8 +179,9 @@ int CliStore::unknownKey(const QString& key, const QString& source)
     if (!type.isEmpty()) {
         const QString now = ValueCodec::toText(KsSettingsSnapshot::take(*g->copyCurrent()).value(type));
         const QString name = SettingsDescriptions::choiceName(type, now);
-        return m_messages.usage(source + QStringLiteral("'%1' is not in use while %2 is %3, not 10000 (custom)")
-                                             .arg(key, type, name.isEmpty() ? now : QStringLiteral("%1 (%2)").arg(now, name)));
+        return m_messages.usage(source + QStringLiteral("'%1' is not in use while %2 is %3, not %4 (custom)")
+                                             .arg(key, type, name.isEmpty() ? now : QStringLiteral("%1 (%2)").arg(now, name))
+                                             .arg(KsCustomType));
     }
     return m_messages.usage(source + QStringLiteral("unknown key '%1'%2")
                                          .arg(CliMessages::quoted(key), CliMessages::suggestion(key, knownKeys())));

@@ -2,9 +2,11 @@
 
 #include "CliStore.h"
 #include "ExportFile.h"
+#include "KeyDescription.h"
 #include "SettingsGroupAccess.h"
 #include "ValueCodec.h"
 
+#include <KsSettingsSchema_p.h>
 #include <SettingsDescriptions.h>
 
 #include <KsDocument.h>
@@ -138,24 +140,19 @@ int SettingsCli::runDescribe(const QStringList& args)
             return name.isEmpty() ? ValueCodec::printable(text) : QStringLiteral("%1 (%2)").arg(text, name);
         };
         if (m_json) {
-            QJsonObject o{{QStringLiteral("key"), key},
-                          {QStringLiteral("meaning"), SettingsDescriptions::meaning(key)},
-                          {QStringLiteral("type"), ValueCodec::kindName(type.userType())},
-                          {QStringLiteral("in_use"), current.contains(key)},
-                          {QStringLiteral("locked"), m_store.manager().isLocked(key)}};
-            if (!unit.isEmpty())
-                o.insert(QStringLiteral("unit"), unit);
-            if (defaults.contains(key))
-                o.insert(QStringLiteral("default"), ValueCodec::toJson(defaults.value(key)));
+            // The table's description, with what this store and system make of it.
+            QJsonObject o = KeyDescription::describe(*KsSettingsSchema::find(key));
+            o.insert(QStringLiteral("meaning"), SettingsDescriptions::meaning(key));
+            o.insert(QStringLiteral("in_use"), current.contains(key));
+            o.insert(QStringLiteral("locked"), m_store.manager().isLocked(key));
+            // A key in use only with a custom value: what choosing it gives.
+            const QVariant def = defaults.contains(key) ? defaults.value(key) : type;
+            if (def.isValid())
+                o.insert(QStringLiteral("default"), ValueCodec::toJson(def));
             if (current.contains(key)) {
                 o.insert(QStringLiteral("value"), ValueCodec::toJson(current.value(key)));
                 o.insert(QStringLiteral("stored"), m_store.isStored(key));
             }
-            QJsonArray values;
-            for (const auto& c : choices)
-                values.append(QJsonObject{{QStringLiteral("value"), c.value}, {QStringLiteral("name"), c.name}});
-            if (!choices.isEmpty())
-                o.insert(QStringLiteral("values"), values);
             list.append(o);
             continue;
         }
@@ -175,7 +172,10 @@ int SettingsCli::runDescribe(const QStringList& args)
         if (m_store.manager().isLocked(key))
             m_out << "  locked:  by the administrator (the system-wide file); it cannot be changed\n";
         if (choices.isEmpty()) {
-            m_out << "  allowed: " << ValueCodec::expectedForm(type.userType()) << '\n';
+            const KsSettingKey* row = KsSettingsSchema::find(key);
+            m_out << "  allowed: " << ValueCodec::expectedForm(type.userType())
+                  << (row->hasRange ? QStringLiteral("; from %1 to %2").arg(row->minimum).arg(row->maximum) : QString())
+                  << '\n';
         } else {
             m_out << "  values:\n";
             for (const auto& c : choices)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+struct KsGroupEntry;
 class KsSettings;
 class KsSettingsManager;
 
@@ -15,27 +16,30 @@ class KsSettingsManager;
 class SettingsGroupAccess
 {
 public:
-    virtual ~SettingsGroupAccess() = default;
+    SettingsGroupAccess(KsSettingsManager& manager, const KsGroupEntry& entry);
 
     /*! The name of the group's sub-group, which starts each of its key paths. */
-    virtual QString name() const = 0;
+    QString name() const;
     /*! A copy of the manager's group. */
-    virtual std::unique_ptr<KsSettings> copyCurrent() const = 0;
+    std::unique_ptr<KsSettings> copyCurrent() const;
     /*! A group holding what reading an empty store gives. */
-    virtual std::unique_ptr<KsSettings> makeDefaults() const = 0;
+    std::unique_ptr<KsSettings> makeDefaults() const;
     /*! The defaults with every custom type chosen (unit, date and time formats,
         paper), so that the group writes every key it can write. */
     std::unique_ptr<KsSettings> makeWithEveryKey() const;
-    /*! The type key whose custom value (10000) makes the group write \a key,
+    /*! The type key whose custom value (KsCustomType) makes the group write \a key,
         such as "i18n/unit/type" for "i18n/unit/name"; empty for other keys. */
     QString customTypeKey(const QString& key) const;
 
-    /*! All five groups of \a manager, in the order general, i18n, page, ui, zev. */
+    /*! All five groups of \a manager, by name: general, i18n, page, ui, zev. */
     static std::vector<std::unique_ptr<SettingsGroupAccess>> all(KsSettingsManager& manager);
-    /*! Hands one group of each kind (in the order of all()) to the manager at
-        once: one write of the store, then the signals of the groups that
-        changed. */
+    /*! Hands one group of each kind to the manager at once: one write of the
+        store, then the signals of the groups that changed. */
     static void commitAll(KsSettingsManager& manager, const std::vector<const KsSettings*>& groups);
+
+private:
+    KsSettingsManager& m_manager;
+    const KsGroupEntry& m_entry;
 };
 
 #endif

@@ -1,113 +1,42 @@
 #include "SettingsDescriptions.h"
 
 #include <CvLanguage.h>
-#include <KsDateFormat.h>
-#include <KsOrientation.h>
-#include <KsPaper.h>
-#include <KsScreenDpi.h>
-#include <KsTimeFormat.h>
-#include <KsUnit.h>
+#include <KsSettingsSchema_p.h>
 
 #include <QMap>
-
-#include <initializer_list>
 
 namespace {
 using Choice = SettingsDescriptions::Choice;
 
+// What a key means, for people; everything else about it is in its row.
 struct Description {
     QString meaning;
-    QString unit;
-    QVector<Choice> choices;
 };
-
-const QString kTenthsMm = QStringLiteral("tenths of a millimetre");
-const QString kPoints = QStringLiteral("document points (1/72 inch)");
-const QString kDpi = QStringLiteral("dots per inch");
-const int kCustom = 10000;
-
-Choice choice(int value, const QString& name)
-{
-    return {QString::number(value), name};
-}
-
-QVector<Choice> screenResolutions()
-{
-    return {choice(KsScreenDpi::Standard, QStringLiteral("standard (72 by 72 dpi)")),
-            choice(KsScreenDpi::System, QStringLiteral("the screen's own")),
-            choice(KsScreenDpi::User, QStringLiteral("the user's (general/user_dpi)"))};
-}
-
-QVector<Choice> units()
-{
-    QVector<Choice> list;
-    for (int t : {KsUnit::Millimetre, KsUnit::Centimetre, KsUnit::Inch, KsUnit::Point, KsUnit::Pica})
-        list.append(choice(t, KsUnit(KsUnit::Type(t)).getName()));
-    list.append(choice(kCustom, QStringLiteral("custom (i18n/unit/name and the keys beside it)")));
-    return list;
-}
-
-template <class Format>
-QVector<Choice> formats(std::initializer_list<int> types, const QString& customKey)
-{
-    QVector<Choice> list;
-    for (int t : types)
-        list.append(choice(t, Format::predefinedFormat(typename Format::Type(t))));
-    list.append(choice(kCustom, QStringLiteral("custom (%1)").arg(customKey)));
-    return list;
-}
-
-QVector<Choice> languages()
-{
-    QVector<Choice> list;
-    for (int t = 0; t < CvLanguage::TypeCount; ++t) {
-        const CvLanguage language{CvLanguage::Type(t)};
-        list.append({language.getLocale(), language.getName()});
-    }
-    return list;
-}
-
-QVector<Choice> papers()
-{
-    QVector<Choice> list;
-    for (int t : {KsPaper::A3, KsPaper::A4, KsPaper::A5, KsPaper::Letter, KsPaper::Legal})
-        list.append(choice(t, KsPaper(KsPaper::Type(t)).getName()));
-    list.append(choice(kCustom, QStringLiteral("custom (page/format/custom/name and size)")));
-    return list;
-}
-
-QVector<Choice> orientations()
-{
-    return {choice(KsOrientation::Portrait, QStringLiteral("portrait")),
-            choice(KsOrientation::Landscape, QStringLiteral("landscape"))};
-}
 
 Description selectionMode(const char* objects)
 {
     return {QStringLiteral("How %1 are selected by default in the simulation program; the number "
                            "is handed over as stored (this library names none of its values)")
-                .arg(QLatin1String(objects)),
-            QString(),
-            {}};
+                .arg(QLatin1String(objects))};
 }
 
 Description toolbar(const char* bar)
 {
-    return {QStringLiteral("Whether the %1 tool bar is shown").arg(QLatin1String(bar)), QString(), {}};
+    return {QStringLiteral("Whether the %1 tool bar is shown").arg(QLatin1String(bar))};
 }
 
 Description panel(const char* what)
 {
-    return {QStringLiteral("Whether the panel of %1 is shown").arg(QLatin1String(what)), QString(), {}};
+    return {QStringLiteral("Whether the panel of %1 is shown").arg(QLatin1String(what))};
 }
 
 Description margin(const char* which)
 {
-    return {QStringLiteral("The %1 margin of the default page").arg(QLatin1String(which)), kTenthsMm, {}};
+    return {QStringLiteral("The %1 margin of the default page").arg(QLatin1String(which))};
 }
 
-// The one table of descriptions. Built on first use: the names come from the
-// companion libraries, which must not be asked before main() runs.
+// The meanings, by key: the one thing a key's row leaves to this file. Built
+// on first use.
 const QMap<QString, Description>& table()
 {
     static const QMap<QString, Description> descriptions = [] {
@@ -115,61 +44,46 @@ const QMap<QString, Description>& table()
         // general
         d.insert(QStringLiteral("general/color_scheme"),
                  {QStringLiteral("The colour scheme of the display; 0 is the standard scheme, any "
-                                 "other number names a scheme of the application's own and is kept"),
-                  QString(), {choice(0, QStringLiteral("standard"))}});
+                                 "other number names a scheme of the application's own and is kept")});
         d.insert(QStringLiteral("general/grid/dx"),
-                 {QStringLiteral("Horizontal spacing of the editing grid"), kPoints, {}});
+                 {QStringLiteral("Horizontal spacing of the editing grid")});
         d.insert(QStringLiteral("general/grid/dy"),
-                 {QStringLiteral("Vertical spacing of the editing grid"), kPoints, {}});
+                 {QStringLiteral("Vertical spacing of the editing grid")});
         d.insert(QStringLiteral("general/grid/on"),
-                 {QStringLiteral("Whether items snap to the editing grid"), QString(), {}});
+                 {QStringLiteral("Whether items snap to the editing grid")});
         d.insert(QStringLiteral("general/grid/visible"),
-                 {QStringLiteral("Whether the editing grid is drawn (showing it turns snapping on)"),
-                  QString(), {}});
+                 {QStringLiteral("Whether the editing grid is drawn (showing it turns snapping on)")});
         d.insert(QStringLiteral("general/state_dpi"),
                  {QStringLiteral("Which screen resolution documents are shown at; other numbers "
-                                 "are kept and behave like 0"),
-                  QString(), screenResolutions()});
+                                 "are kept and behave like 0")});
         d.insert(QStringLiteral("general/user_dpi"),
-                 {QStringLiteral("The user's own screen resolution, used when general/state_dpi is 2"),
-                  kDpi, {}});
+                 {QStringLiteral("The user's own screen resolution, used when general/state_dpi is 2")});
         d.insert(QStringLiteral("general/zev_image/dpi"),
-                 {QStringLiteral("Resolution of pictures taken from the simulation program"), kDpi, {}});
+                 {QStringLiteral("Resolution of pictures taken from the simulation program")});
         d.insert(QStringLiteral("general/zev_image/jpg_quality"),
                  {QStringLiteral("JPEG quality of pictures taken from the simulation program (its "
-                                 "integer part is used)"),
-                  QString(), {}});
+                                 "integer part is used)")});
         // i18n
         d.insert(QStringLiteral("i18n/language2"),
                  {QStringLiteral("The language of the program, as a locale; an unknown locale "
-                                 "gives en_US"),
-                  QString(), languages()});
+                                 "gives en_US")});
         d.insert(QStringLiteral("i18n/spell_settings/language2"),
                  {QStringLiteral("The language words are spell-checked in, as a locale; an "
-                                 "unknown locale gives en_US"),
-                  QString(), languages()});
+                                 "unknown locale gives en_US")});
         d.insert(QStringLiteral("i18n/spell_settings/is_spell_check_on"),
-                 {QStringLiteral("Whether documents are spell-checked"), QString(), {}});
+                 {QStringLiteral("Whether documents are spell-checked")});
         d.insert(QStringLiteral("i18n/unit/type"),
-                 {QStringLiteral("The unit of measure of documents"), QString(), units()});
+                 {QStringLiteral("The unit of measure of documents")});
         d.insert(QStringLiteral("i18n/unit/name"),
-                 {QStringLiteral("The name of the custom unit (when i18n/unit/type is 10000)"),
-                  QString(), {}});
+                 {QStringLiteral("The name of the custom unit")});
         d.insert(QStringLiteral("i18n/unit/factor"),
-                 {QStringLiteral("Document points per custom unit (when i18n/unit/type is 10000)"),
-                  QString(), {}});
+                 {QStringLiteral("Document points per custom unit")});
         d.insert(QStringLiteral("i18n/unit/maximum"),
-                 {QStringLiteral("The largest value entered in the custom unit (when "
-                                 "i18n/unit/type is 10000)"),
-                  QStringLiteral("the custom unit"), {}});
+                 {QStringLiteral("The largest value entered in the custom unit")});
         d.insert(QStringLiteral("i18n/unit/increment"),
-                 {QStringLiteral("The step of value entries in the custom unit (when "
-                                 "i18n/unit/type is 10000)"),
-                  QStringLiteral("the custom unit"), {}});
+                 {QStringLiteral("The step of value entries in the custom unit")});
         d.insert(QStringLiteral("i18n/unit/precision"),
-                 {QStringLiteral("Decimals shown for values in the custom unit (when "
-                                 "i18n/unit/type is 10000)"),
-                  QString(), {}});
+                 {QStringLiteral("Decimals shown for values in the custom unit")});
         const struct {
             const char* key;
             const char* what;
@@ -182,45 +96,29 @@ const QMap<QString, Description>& table()
             d.insert(QStringLiteral("i18n/double_format/") + QLatin1String(c.key),
                      {QStringLiteral("The %1 of numbers in documents (the five characters must "
                                      "differ from each other)")
-                          .arg(QLatin1String(c.what)),
-                      QString(), {}});
+                          .arg(QLatin1String(c.what))});
         }
         d.insert(QStringLiteral("i18n/date_format/type"),
-                 {QStringLiteral("How dates are written in documents"), QString(),
-                  formats<KsDateFormat>({KsDateFormat::Iso, KsDateFormat::DayMonthYear,
-                                         KsDateFormat::DaySlash, KsDateFormat::MonthSlash,
-                                         KsDateFormat::LongDate},
-                                        QStringLiteral("i18n/date_format/format"))});
+                 {QStringLiteral("How dates are written in documents")});
         d.insert(QStringLiteral("i18n/date_format/format"),
-                 {QStringLiteral("The custom date format in Qt's notation, such as dd.MM.yyyy "
-                                 "(when i18n/date_format/type is 10000)"),
-                  QString(), {}});
+                 {QStringLiteral("The custom date format in Qt's notation, such as dd.MM.yyyy")});
         d.insert(QStringLiteral("i18n/time_format/type"),
-                 {QStringLiteral("How times of day are written in documents"), QString(),
-                  formats<KsTimeFormat>({KsTimeFormat::HourMinute, KsTimeFormat::HourMinuteSecond,
-                                         KsTimeFormat::HourMinuteAmPm,
-                                         KsTimeFormat::HourMinuteSecondAmPm},
-                                        QStringLiteral("i18n/time_format/format"))});
+                 {QStringLiteral("How times of day are written in documents")});
         d.insert(QStringLiteral("i18n/time_format/format"),
-                 {QStringLiteral("The custom time format in Qt's notation, such as HH:mm "
-                                 "(when i18n/time_format/type is 10000)"),
-                  QString(), {}});
+                 {QStringLiteral("The custom time format in Qt's notation, such as HH:mm")});
         // page
         d.insert(QStringLiteral("page/format/type"),
-                 {QStringLiteral("The paper of the default page"), QString(), papers()});
+                 {QStringLiteral("The paper of the default page")});
         d.insert(QStringLiteral("page/format/custom/name"),
-                 {QStringLiteral("The name of the custom paper (when page/format/type is 10000)"),
-                  QString(), {}});
+                 {QStringLiteral("The name of the custom paper")});
         d.insert(QStringLiteral("page/format/custom/size"),
-                 {QStringLiteral("Width and height of the custom paper (when page/format/type is "
-                                 "10000)"),
-                  kTenthsMm, {}});
+                 {QStringLiteral("Width and height of the custom paper")});
         d.insert(QStringLiteral("page/orientation"),
-                 {QStringLiteral("The orientation of the default page"), QString(), orientations()});
+                 {QStringLiteral("The orientation of the default page")});
         d.insert(QStringLiteral("page/is_header_on"),
-                 {QStringLiteral("Whether the default page has a header"), QString(), {}});
+                 {QStringLiteral("Whether the default page has a header")});
         d.insert(QStringLiteral("page/is_footer_on"),
-                 {QStringLiteral("Whether the default page has a footer"), QString(), {}});
+                 {QStringLiteral("Whether the default page has a footer")});
         d.insert(QStringLiteral("page/margin/left"), margin("left"));
         d.insert(QStringLiteral("page/margin/right"), margin("right"));
         d.insert(QStringLiteral("page/margin/head_top"), margin("header's top"));
@@ -231,39 +129,36 @@ const QMap<QString, Description>& table()
         d.insert(QStringLiteral("page/margin/foot_bottom"), margin("footer's bottom"));
         // ui
         d.insert(QStringLiteral("ui/default_font"),
-                 {QStringLiteral("The default font of new text in documents"), QString(), {}});
+                 {QStringLiteral("The default font of new text in documents")});
         d.insert(QStringLiteral("ui/is_menu_bar_visible"),
-                 {QStringLiteral("Whether the menu bar is shown"), QString(), {}});
+                 {QStringLiteral("Whether the menu bar is shown")});
         d.insert(QStringLiteral("ui/is_status_bar_visible"),
-                 {QStringLiteral("Whether the status bar is shown"), QString(), {}});
+                 {QStringLiteral("Whether the status bar is shown")});
         d.insert(QStringLiteral("ui/last_export_pdf_dir"),
-                 {QStringLiteral("The folder a PDF was last exported to"), QString(), {}});
+                 {QStringLiteral("The folder a PDF was last exported to")});
         d.insert(QStringLiteral("ui/last_file_dir"),
-                 {QStringLiteral("The folder a report was last opened from or saved to"), QString(), {}});
+                 {QStringLiteral("The folder a report was last opened from or saved to")});
         d.insert(QStringLiteral("ui/last_image_dir"),
-                 {QStringLiteral("The folder a picture was last taken from"), QString(), {}});
+                 {QStringLiteral("The folder a picture was last taken from")});
         d.insert(QStringLiteral("ui/layout"),
                  {QStringLiteral("The main window's tool bar and panel layout, as the window saved "
-                                 "it (opaque bytes)"),
-                  QString(), {}});
+                                 "it (opaque bytes)")});
         d.insert(QStringLiteral("ui/nof_max_recent_file"),
                  {QStringLiteral("How many recently used files are kept (a smaller number shortens "
-                                 "ui/recent_file)"),
-                  QString(), {}});
+                                 "ui/recent_file)")});
         d.insert(QStringLiteral("ui/palette_color"),
-                 {QStringLiteral("The colour the program's palette is built from"), QString(), {}});
+                 {QStringLiteral("The colour the program's palette is built from")});
         d.insert(QStringLiteral("ui/recent_file"),
                  {QStringLiteral("The recently used files, newest first (at most "
-                                 "ui/nof_max_recent_file)"),
-                  QString(), {}});
+                                 "ui/nof_max_recent_file)")});
         d.insert(QStringLiteral("ui/start_maximized"),
-                 {QStringLiteral("Whether the main window starts maximised"), QString(), {}});
+                 {QStringLiteral("Whether the main window starts maximised")});
         d.insert(QStringLiteral("ui/use_big_icons"),
-                 {QStringLiteral("Whether tool bars show big icons"), QString(), {}});
+                 {QStringLiteral("Whether tool bars show big icons")});
         d.insert(QStringLiteral("ui/use_text_label"),
-                 {QStringLiteral("Whether tool bar buttons show their text"), QString(), {}});
+                 {QStringLiteral("Whether tool bar buttons show their text")});
         d.insert(QStringLiteral("ui/window_size"),
-                 {QStringLiteral("The size of the main window"), QStringLiteral("pixels"), {}});
+                 {QStringLiteral("The size of the main window")});
         d.insert(QStringLiteral("ui/show_main_toolbar"), toolbar("main"));
         d.insert(QStringLiteral("ui/show_generate_toolbar"), toolbar("settings"));
         d.insert(QStringLiteral("ui/show_settings_toolbar"), toolbar("generate"));
@@ -278,8 +173,7 @@ const QMap<QString, Description>& table()
         d.insert(QStringLiteral("zev/selection_property/increment_mode"),
                  {QStringLiteral("Which increments of a simulation are selected by default; the "
                                  "number is handed over as stored (this library names none of its "
-                                 "values)"),
-                  QString(), {}});
+                                 "values)")});
         d.insert(QStringLiteral("zev/selection_property/boundary_condition_selection_mode"),
                  selectionMode("boundary conditions"));
         d.insert(QStringLiteral("zev/selection_property/operation_selection_mode"),
@@ -295,36 +189,86 @@ const QMap<QString, Description>& table()
     }();
     return descriptions;
 }
+// The row of \a key, or null.
+const KsSettingKey* rowOf(const QString& key)
+{
+    return KsSettingsSchema::find(key);
+}
+
+QString customName(const KsSettingKey& typeRow)
+{
+    QStringList keys;
+    for (const KsKeyTable& table : KsSettingsSchema::kGroups) {
+        for (const KsSettingKey* row : table) {
+            if (row->customOf == &typeRow)
+                keys.append(KsSettingsSchema::pathOf(*row));
+        }
+    }
+    return QStringLiteral("custom (%1)").arg(keys.join(QStringLiteral(", ")));
+}
 } // namespace
 
 QStringList SettingsDescriptions::keys()
+{
+    QStringList keys;
+    for (const KsKeyTable& table : KsSettingsSchema::kGroups) {
+        for (const KsSettingKey* row : table)
+            keys.append(KsSettingsSchema::pathOf(*row));
+    }
+    keys.sort();
+    return keys;
+}
+
+QStringList SettingsDescriptions::describedKeys()
 {
     return table().keys();
 }
 
 bool SettingsDescriptions::isDescribed(const QString& key)
 {
-    return table().contains(key);
+    return rowOf(key) && table().contains(key);
 }
 
 QString SettingsDescriptions::meaning(const QString& key)
 {
-    return table().value(key).meaning;
+    const KsSettingKey* row = rowOf(key);
+    if (!row)
+        return QString();
+    QString text = table().value(key).meaning;
+    if (row->customOf)
+        text += QStringLiteral(" (when %1 is %2)").arg(KsSettingsSchema::pathOf(*row->customOf)).arg(KsCustomType);
+    return text;
 }
 
 QString SettingsDescriptions::unit(const QString& key)
 {
-    return table().value(key).unit;
+    const KsSettingKey* row = rowOf(key);
+    return row && row->unit ? QString::fromLatin1(row->unit) : QString();
 }
 
 QVector<SettingsDescriptions::Choice> SettingsDescriptions::choices(const QString& key)
 {
-    return table().value(key).choices;
+    QVector<Choice> list;
+    const KsSettingKey* row = rowOf(key);
+    if (!row)
+        return list;
+    if (row->languages) {
+        for (int t = 0; t < CvLanguage::TypeCount; ++t) {
+            const CvLanguage language{CvLanguage::Type(t)};
+            list.append({language.getLocale(), language.getName()});
+        }
+    }
+    for (std::size_t i = 0; i < row->choiceCount; ++i) {
+        const KsKeyChoice& c = row->choices[i];
+        const QString name = c.value == KsCustomType ? customName(*row) : KsSettingsSchema::choiceName(*row, c);
+        list.append({QString::number(c.value), name});
+    }
+    return list;
 }
 
 QString SettingsDescriptions::choiceName(const QString& key, const QString& value)
 {
-    for (const Choice& c : table().value(key).choices) {
+    for (const Choice& c : choices(key)) {
         if (c.value == value)
             return c.name;
     }
@@ -333,11 +277,6 @@ QString SettingsDescriptions::choiceName(const QString& key, const QString& valu
 
 QString SettingsDescriptions::legacyKey(const QString& key)
 {
-    // Keys older stores hold, which the groups read only in the new key's absence.
-    static const QMap<QString, QString> legacy{
-        {QStringLiteral("i18n/language2"), QStringLiteral("i18n/language")},
-        {QStringLiteral("i18n/spell_settings/language2"), QStringLiteral("i18n/spell_settings/language")},
-        {QStringLiteral("ui/nof_max_recent_file"), QStringLiteral("ui/nof_recent_file")},
-    };
-    return legacy.value(key);
+    const KsSettingKey* row = rowOf(key);
+    return row && row->legacyPath ? QString::fromLatin1(row->legacyPath) : QString();
 }

@@ -5,11 +5,12 @@
 #include <QStringList>
 #include <QVector>
 
-/*! What each stored setting means, for people: one line of meaning, the unit of
-    measure of lengths, and the names of the values of enumerated keys. Keys are
-    the paths below the settings root that the groups write ("general/grid/dx").
-    Shared by folivane-settings ("describe") and the example preferences dialog,
-    so that both name values alike. */
+/*! What each stored setting means, for people: one line of meaning (the one
+    thing kept here), and from the key's row in its group's table the unit of
+    measure, the names of the values of enumerated keys and the older key.
+    Keys are the paths below the settings root that the groups write
+    ("general/grid/dx"). Shared by folivane-settings ("describe") and the
+    example preferences dialog, so that both name values alike. */
 class SettingsDescriptions
 {
 public:
@@ -21,9 +22,11 @@ public:
 
     SettingsDescriptions() = delete;
 
-    /*! Every described key, sorted. */
+    /*! Every key of the groups' tables, sorted. */
     static QStringList keys();
-    /*! Whether \a key is described. */
+    /*! Every key that has a meaning written here, sorted. */
+    static QStringList describedKeys();
+    /*! Whether \a key is a key of the tables and has a meaning. */
     static bool isDescribed(const QString& key);
     /*! One line saying what \a key is for; empty for an unknown key. */
     static QString meaning(const QString& key);
