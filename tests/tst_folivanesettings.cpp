@@ -1559,6 +1559,11 @@ void tst_folivanesettings::schemaChecksExports_data()
         << QJsonObject() << QJsonObject() << true;
     QTest::newRow("a text for an integer") << QStringList() << QJsonObject{{"general/grid/dx", "40"}} << QJsonObject() << false;
     QTest::newRow("an integer beyond its range") << QStringList() << QJsonObject{{"general/grid/dx", 2147483648.0}} << QJsonObject() << false;
+    // A range of the key's own, narrower than its type's.
+    QTest::newRow("precision beyond its own range")
+        << QStringList() << QJsonObject{{"i18n/unit/precision", 11}} << QJsonObject() << false;
+    QTest::newRow("precision at the top of its range")
+        << QStringList() << QJsonObject{{"i18n/unit/precision", 10}} << QJsonObject() << true;
     QTest::newRow("a number for a switch") << QStringList() << QJsonObject{{"general/grid/on", 1}} << QJsonObject() << false;
     QTest::newRow("a list of numbers") << QStringList() << QJsonObject{{"ui/recent_file", QJsonArray{1}}} << QJsonObject() << false;
     QTest::newRow("two characters for one") << QStringList() << QJsonObject{{"i18n/double_format/thousand", "''"}} << QJsonObject() << false;

@@ -5,6 +5,8 @@
 
 #include <SettingsDescriptions.h>
 
+#include <KsSettingsSchema_p.h>
+
 #include <KsSettings.h>
 #include <KsSettingsSnapshot.h>
 
@@ -15,12 +17,15 @@
 
 std::vector<ExportSchema::Key> ExportSchema::keys(const std::vector<std::unique_ptr<SettingsGroupAccess>>& groups)
 {
+    QVariantMap defaults;
+    for (const auto& g : groups)
+        defaults.insert(KsSettingsSnapshot::take(*g->makeDefaults()));
     std::vector<Key> list;
-    for (const auto& g : groups) {
-        const QVariantMap every = KsSettingsSnapshot::take(*g->makeWithEveryKey());
-        const QVariantMap defaults = KsSettingsSnapshot::take(*g->makeDefaults());
-        for (auto it = every.cbegin(); it != every.cend(); ++it)
-            list.push_back({it.key(), it.value().userType(), defaults.value(it.key())});
+    for (const KsKeyTable& table : KsSettingsSchema::kGroups) {
+        for (const KsSettingKey* row : table) {
+            const QString path = KsSettingsSchema::pathOf(*row);
+            list.push_back({path, row->type, defaults.value(path), row->hasRange, row->minimum, row->maximum});
+        }
     }
     std::sort(list.begin(), list.end(), [](const Key& a, const Key& b) { return a.path < b.path; });
     return list;
@@ -72,6 +77,10 @@ QJsonObject ExportSchema::document(const std::vector<Key>& keys, const QString& 
     QJsonObject settings;
     for (const Key& key : keys) {
         QJsonObject value = valueSchema(key.type);
+        if (key.hasRange && key.type == QMetaType::Int) {
+            value.insert(QStringLiteral("minimum"), key.minimum);
+            value.insert(QStringLiteral("maximum"), key.maximum);
+        }
         const QString meaning = SettingsDescriptions::meaning(key.path);
         if (!meaning.isEmpty())
             value.insert(QStringLiteral("description"), meaning);

@@ -24,11 +24,14 @@ public:
         QString path;
         int type;             // the QMetaType of its value
         QVariant defaultValue; // invalid for a key not in use by default
+        bool hasRange = false; // a range of its own, beyond its type's
+        double minimum = 0.0;
+        double maximum = 0.0;
     };
 
-    /*! Every key any of \a groups can write (the custom definitions included),
-        sorted, with the type its group writes it with and its built-in
-        default. The one place the schema learns the keys from. */
+    /*! Every key of the groups' key tables (the custom definitions included),
+        sorted, with its type, its own range if it has one, and the built-in
+        default \a groups give it. */
     static std::vector<Key> keys(const std::vector<std::unique_ptr<SettingsGroupAccess>>& groups);
 
     /*! The schema of a value of \a type as ValueCodec::toJson() writes it and
