@@ -2,6 +2,7 @@
 // preferences of Corvanta-Folivane.
 
 #include "SettingsCli.h"
+#include "SettingsLightPath.h"
 
 #include <KsDictionaryFiles_p.h>
 #include <KsSettingsManager.h>
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 QtMessageHandler g_defaultHandler = nullptr;
@@ -40,7 +42,14 @@ int main(int argc, char** argv)
     // meant for the desktop's programs, would end it. The tool starts no
     // other program, so its own platform is always the offscreen one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A get or set of a key that is no font or colour needs no GUI
+    // application (SettingsLightPath tells when it prints and saves the same).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const std::unique_ptr<QCoreApplication> application(
+        SettingsLightPath::suits(arguments) ? new QCoreApplication(argc, argv) : new QGuiApplication(argc, argv));
+    const QCoreApplication& app = *application;
     // Only "spell" and "dictionaries" need a checker, and each opens just the
     // ones it asks for; every other command opens no dictionary at all.
     KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
