@@ -202,7 +202,10 @@ void tst_toolpaths::samePrintedAndSaved_data()
     QTest::newRow("hostile value") << m_changed + hostile << QByteArray() << false << int(NoLock) << false;
     QTest::newRow("pixmap value") << m_changed + "[foreign]\n" + m_pixmapLine << QByteArray() << false
                                   << int(NoLock) << false;
-    QTest::newRow("administrator's defaults and locks") << m_changed << system << false << int(NoLock) << false;
+    QTest::newRow("administrator's defaults and locks") << m_changed << system << false << int(NoLock) << true;
+    QTest::newRow("administrator's file with a pixmap")
+        << m_changed << system + "[foreign]\n" + m_pixmapLine << false << int(NoLock) << false;
+    QTest::newRow("administrator's file only") << QByteArray() << system << true << int(NoLock) << true;
     QTest::newRow("stale lock") << m_changed << QByteArray() << false << int(StaleLock) << true;
     QTest::newRow("lock is a folder") << m_changed << QByteArray() << false << int(FolderLock) << true;
 }

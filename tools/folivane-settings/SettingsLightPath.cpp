@@ -30,6 +30,28 @@ bool valueTextsPass(const QVariant& value)
     }
     return KsVariantCheck::isSafeValueText(value.toString());
 }
+// The text of \a path when it is a plain file that can be read whole and
+// every value in it passes the store's check as it stands here.
+bool readChecked(const QFileInfo& path, QHash<QString, QVariant>* values)
+{
+    if (!path.isFile() || !path.isReadable())
+        return false;
+    QFile f(path.filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    // Every value, of every section: QSettings decodes the binary values of a
+    // whole section on the first read of one of its keys, and of the whole
+    // file on a save.
+    *values = KsStoreContent::texts(text, QString());
+    for (auto it = values->cbegin(); it != values->cend(); ++it) {
+        if (!valueTextsPass(it.value()))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool SettingsLightPath::suits(const QStringList& arguments)
@@ -71,28 +93,18 @@ bool SettingsLightPath::suits(const QStringList& arguments)
 
     const QFileInfo file(KsSettingsManager::getStoreFileName());
     const KsStoreLocation location(file.dir().dirName(), file.completeBaseName());
+    // QSettings reads these beside the store, the administrator's defaults
+    // and locks among them.
+    QHash<QString, QVariant> values;
     for (const QString& other : location.fallbackFiles() + location.systemFiles()) {
-        if (QFileInfo::exists(other) || QFileInfo(other).isSymLink())
+        const QFileInfo info(other);
+        if ((info.exists() || info.isSymLink()) && !readChecked(info, &values))
             return false;
     }
     if (!file.exists() && !file.isSymLink())
         return get; // the defaults; a save would write the default font
-    if (!file.isFile() || !file.isReadable())
+    if (!readChecked(file, &values))
         return false;
-    QFile f(file.filePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    // Every value, of every section: QSettings decodes the binary values of a
-    // whole section on the first read of one of its keys, and of the whole
-    // file on a save.
-    const QHash<QString, QVariant> values = KsStoreContent::texts(text, QString());
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!valueTextsPass(it.value()))
-            return false;
-    }
     if (set) {
         const QString own = QStringLiteral("version_%1/settings/").arg(KsDocument::getCurrentVersion().getMajor());
         if (!values.contains(own + kFontKey))

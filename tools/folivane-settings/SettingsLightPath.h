@@ -14,10 +14,9 @@
       resolution: the "ui" group's keys are left to the GUI application, and a
       `set` needs the store to hold the font already (a save writes it);
     - a pixmap in a binary value, which the store's check refuses without a
-      GUI application (and would mend away): every value of the store must
-      pass the check as it stands here;
-    - the administrator's and the organisation's files, whose values are read
-      as well: when one exists, the GUI application reads them.
+      GUI application (and would mend away): every value of the store, and of
+      the administrator's and the organisation's files QSettings reads beside
+      it, must pass the check as it stands here.
 
     Everything else (the help, the other commands, an option other than
     --store, a store that is no plain readable file) runs as before. The
