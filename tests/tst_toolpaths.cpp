@@ -1,7 +1,7 @@
 // folivane-settings runs a get or set of a key that is no font or colour
 // under a QCoreApplication (SettingsLightPath). Here every such command runs
-// twice on the same store, once as it chooses and once with the GUI
-// application forced (FOLIVANE_SETTINGS_GUI=1), and everything the two did
+// twice on the same store, once by the tool and once by its copy that always
+// starts the GUI application (folivane-settings-gui), and everything the two did
 // must be the same: the exit code, both outputs, and every file of the store's
 // folder afterwards. The stores are the ones the tool meets: none, a fresh
 // one, one with every key changed, other versions, damaged lines, a hostile
@@ -38,7 +38,8 @@ private:
     };
     enum Lock { NoLock, StaleLock, FolderLock };
     // Lays the row's store out in m_run, runs the tool there and collects
-    // what it did; \a gui forces the GUI application.
+    // what it did; \a gui runs the copy that always starts the GUI
+    // application, \a probe tells whether the platform plugin was loaded.
     Outcome run(const QStringList& args, bool gui, bool probe = false);
     void layOut();
     QStringList keys();
@@ -138,12 +139,9 @@ tst_toolpaths::Outcome tst_toolpaths::run(const QStringList& args, bool gui, boo
         env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
     else
         env.remove(QStringLiteral("QT_DEBUG_PLUGINS"));
-    if (gui)
-        env.insert(QStringLiteral("FOLIVANE_SETTINGS_GUI"), QStringLiteral("1"));
-    else
-        env.remove(QStringLiteral("FOLIVANE_SETTINGS_GUI"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(FOLIVANE_SETTINGS), QStringList{QStringLiteral("--store"), m_run + QStringLiteral("/store")} + args);
+    p.start(gui ? QStringLiteral(FOLIVANE_SETTINGS_GUI) : QStringLiteral(FOLIVANE_SETTINGS),
+            QStringList{QStringLiteral("--store"), m_run + QStringLiteral("/store")} + args);
     if (!p.waitForFinished(60000))
         p.kill();
     o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -225,12 +223,21 @@ void tst_toolpaths::samePrintedAndSaved()
     QList<QStringList> commands;
     for (const QString& key : qAsConst(m_keys)) {
         commands.append({QStringLiteral("get"), key});
+        commands.append({QStringLiteral("--json"), QStringLiteral("get"), key});
         commands.append({QStringLiteral("set"), key, QStringLiteral("1")});
     }
     commands.append({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("not a value")});
     commands.append({QStringLiteral("get"), QStringLiteral("general/grid/dxx")});
     commands.append({QStringLiteral("get"), QStringLiteral("i18n/unit/name")});
     commands.append({QStringLiteral("get"), QStringLiteral("nowhere")});
+    for (const char* group : {"general", "i18n", "page", "zev", "ui", "general/grid", "i18n/unit/name",
+                              "ui/default_font", "genral"}) {
+        commands.append({QStringLiteral("show"), QLatin1String(group)});
+        commands.append({QStringLiteral("--json"), QStringLiteral("show"), QLatin1String(group)});
+    }
+    commands.append({QStringLiteral("get"), QStringLiteral("--json"), QStringLiteral("general/grid/dxx")});
+    commands.append({QStringLiteral("--json"), QStringLiteral("set"), QStringLiteral("general/grid/dx"),
+                     QStringLiteral("25")});
     commands.append({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25"),
                      QStringLiteral("general/grid/dy"), QStringLiteral("26")});
     commands.append({QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("25"),
@@ -263,7 +270,7 @@ void tst_toolpaths::samePrintedAndSaved()
                      qPrintable(what + QStringLiteral(": ") + it.key() + QStringLiteral(" differs")));
     }
     // The comparison means something only where the light path is taken;
-    // FOLIVANE_SETTINGS_GUI=1 always starts the GUI application.
+    // the copy always starts the GUI application.
     const QStringList get{QStringLiteral("get"), QStringLiteral("general/grid/dx")};
     QCOMPARE(!run(get, false, true).gui, light);
     QVERIFY(run(get, true, true).gui);

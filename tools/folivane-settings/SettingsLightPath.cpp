@@ -15,7 +15,7 @@
 namespace {
 // The group whose keys hold the font and the colour, and whose defaults come
 // from the GUI application.
-const QLatin1String kGuiGroup("ui/");
+const QLatin1String kGuiGroup("ui");
 const QLatin1String kFontKey("ui/default_font");
 
 bool valueTextsPass(const QVariant& value)
@@ -56,18 +56,19 @@ bool readChecked(const QFileInfo& path, QHash<QString, QVariant>* values)
 
 bool SettingsLightPath::suits(const QStringList& arguments)
 {
-    if (qEnvironmentVariableIntValue("FOLIVANE_SETTINGS_GUI") != 0)
-        return false;
     QStringList args;
     QString store;
+    bool json = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a == QLatin1String("--store") && i + 1 < arguments.size() && !arguments.at(i + 1).isEmpty()) {
             store = arguments.at(++i);
         } else if (a.startsWith(QLatin1String("--store=")) && a.size() > 8) {
             store = a.mid(8);
+        } else if (a == QLatin1String("--json")) {
+            json = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
-            return false; // --json, --help, "--", a value that looks like an option
+            return false; // --help, "--", a value that looks like an option
         } else {
             args.append(a);
         }
@@ -75,12 +76,16 @@ bool SettingsLightPath::suits(const QStringList& arguments)
     if (args.isEmpty())
         return false;
     const QString command = args.takeFirst();
-    const bool get = command == QLatin1String("get") && args.size() == 1;
-    const bool set = command == QLatin1String("set") && !args.isEmpty() && args.size() % 2 == 0;
-    if (!get && !set)
+    const bool look = (command == QLatin1String("get") || command == QLatin1String("show")) && args.size() == 1;
+    // set has no JSON form: the command refuses it.
+    const bool set = command == QLatin1String("set") && !json && !args.isEmpty() && args.size() % 2 == 0;
+    if (!look && !set)
         return false;
     for (int i = 0; i < args.size(); i += set ? 2 : 1) {
-        if (args.at(i).startsWith(kGuiGroup) || !args.at(i).contains(QLatin1Char('/')))
+        // A key, or for show a group or key; none of the GUI group.
+        const QString& key = args.at(i);
+        if (key.section(QLatin1Char('/'), 0, 0) == kGuiGroup
+            || (command != QLatin1String("show") && !key.contains(QLatin1Char('/'))))
             return false;
     }
     if (!store.isEmpty()) {
@@ -102,7 +107,7 @@ bool SettingsLightPath::suits(const QStringList& arguments)
             return false;
     }
     if (!file.exists() && !file.isSymLink())
-        return get; // the defaults; a save would write the default font
+        return look; // the defaults; a save would write the default font
     if (!readChecked(file, &values))
         return false;
     if (set) {

@@ -5,7 +5,7 @@
 
 /*! Whether a command line can run without a GUI application.
 
-    Most of a `get` or `set` is the start of a QGuiApplication and of
+    Most of a `get`, `set` or `show` is the start of a QGuiApplication and of
     fontconfig for the first font; a key that is no font or colour needs
     neither. The tool then runs the very same commands under a
     QCoreApplication. What differs without a GUI application is known and
@@ -19,9 +19,10 @@
       it, must pass the check as it stands here.
 
     Everything else (the help, the other commands, an option other than
-    --store, a store that is no plain readable file) runs as before. The
-    environment variable FOLIVANE_SETTINGS_GUI=1 turns the light path off,
-    for comparing the two. */
+    --store and --json, a store that is no plain readable file) runs as
+    before. Built with FOLIVANE_SETTINGS_ALWAYS_GUI (the tests' copy
+    folivane-settings-gui), main() never asks, so that the tests can compare
+    the two ways. */
 class SettingsLightPath
 {
 public:

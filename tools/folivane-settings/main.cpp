@@ -47,8 +47,13 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const std::unique_ptr<QCoreApplication> application(
-        SettingsLightPath::suits(arguments) ? new QCoreApplication(argc, argv) : new QGuiApplication(argc, argv));
+#ifdef FOLIVANE_SETTINGS_ALWAYS_GUI
+    const bool light = false; // the tests' copy, to compare the two ways with
+#else
+    const bool light = SettingsLightPath::suits(arguments);
+#endif
+    const std::unique_ptr<QCoreApplication> application(light ? new QCoreApplication(argc, argv)
+                                                              : new QGuiApplication(argc, argv));
     const QCoreApplication& app = *application;
     // Only "spell" and "dictionaries" need a checker, and each opens just the
     // ones it asks for; every other command opens no dictionary at all.
