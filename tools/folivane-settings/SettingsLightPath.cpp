@@ -30,8 +30,9 @@ bool valueTextsPass(const QVariant& value)
     }
     return KsVariantCheck::isSafeValueText(value.toString());
 }
-// The text of \a path when it is a plain file that can be read whole and
-// every value in it passes the store's check as it stands here.
+
+// Whether \a path is a plain file that can be read whole and every value in
+// it passes the store's check as it stands here; \a values gets its keys.
 bool readChecked(const QFileInfo& path, QHash<QString, QVariant>* values)
 {
     if (!path.isFile() || !path.isReadable())

@@ -10,9 +10,9 @@
     neither. The tool then runs the very same commands under a
     QCoreApplication. What differs without a GUI application is known and
     ruled out here, before anything is read:
-    - the default font (the application's, from fontconfig) and the screen's
-      resolution: the "ui" group's keys are left to the GUI application, and a
-      `set` needs the store to hold the font already (a save writes it);
+    - the default font (the application's, from fontconfig): the "ui" group's
+      keys are left to the GUI application, and a `set` needs the store to
+      hold the font already (a save writes every group);
     - a pixmap in a binary value, which the store's check refuses without a
       GUI application (and would mend away): every value of the store, and of
       the administrator's and the organisation's files QSettings reads beside
