@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <cstdio>
+
 namespace bench {
 namespace {
 std::string s(const QString& text)
@@ -65,13 +67,15 @@ void tool(benchmark::State& state, std::string command, std::string toolStore, s
     std::vector<Side> sides;
     if (command == "get") {
         sides = {{"library", {bin + "/folivane-settings", "--store", toolStore, "get", key}},
-                 {"raw", {bin + "/rivurevo-rawtool", "--store", rawStore, "get", rawKey}}};
+                 {"raw", {bin + "/rivurevo-rawtool", "--store", rawStore, "get", rawKey}},
+                 {"core", {bin + "/rivurevo-rawtool-core", "--store", rawStore, "get", rawKey}}};
         if (!kconfigFile.empty())
             sides.push_back({"kconfig", {"/usr/bin/kreadconfig5", "--file", kconfigFile, "--group", "grid",
                                          "--key", "dx"}});
     } else {
         sides = {{"library", {bin + "/folivane-settings", "--store", toolStore, "set", key, "{flip}"}},
-                 {"raw", {bin + "/rivurevo-rawtool", "--store", rawStore, "set", rawKey, "{flip}"}}};
+                 {"raw", {bin + "/rivurevo-rawtool", "--store", rawStore, "set", rawKey, "{flip}"}},
+                 {"core", {bin + "/rivurevo-rawtool-core", "--store", rawStore, "set", rawKey, "{flip}"}}};
         if (!kconfigFile.empty())
             sides.push_back({"kconfig", {"/usr/bin/kwriteconfig5", "--file", kconfigFile, "--group", "grid",
                                          "--key", "dx", "{flip}"}});
@@ -81,12 +85,29 @@ void tool(benchmark::State& state, std::string command, std::string toolStore, s
     reportSamples(samples, "tool: " + shown + ", wall", "library/wall_ns", "raw/wall_ns", 1.5);
     reportSamples(samples, "tool: " + shown + ", peak memory", "library/maxrss_kib", "raw/maxrss_kib", 1.3,
                   Unit::KiB);
-    if (!kconfigFile.empty()) {
+    // The tool's peak against the fixed 12 MiB it is to stay within.
+    Samples withLimit = samples;
+    withLimit["limit/maxrss_kib"].assign(withLimit["library/maxrss_kib"].size(), 12.0 * 1024);
+    reportSamples(withLimit, "tool: " + shown + ", peak memory vs 12 MiB", "library/maxrss_kib",
+                  "limit/maxrss_kib", 1.0, Unit::KiB);
+    if (kconfigFile.empty()) {
+        std::printf("process/tool-%s: no kreadconfig5/kwriteconfig5 (Debian's libkf5config-bin, "
+                    "scripts/install-deps.sh installs it): the tool is not compared with them\n",
+                    command.c_str());
+    } else {
         const std::string k = command == "get" ? "kreadconfig5" : "kwriteconfig5";
+        // The goal: the tool no slower than KDE's own one-key tools.
+        reportSamples(samples, "tool: " + shown + " vs " + k + ", wall", "library/wall_ns", "kconfig/wall_ns",
+                      1.0);
+        reportSamples(samples, "tool: " + shown + " vs " + k + ", peak memory (reported only)",
+                      "library/maxrss_kib", "kconfig/maxrss_kib", 0, Unit::KiB);
         reportSamples(samples, "reference: " + k + " vs the raw program, wall", "kconfig/wall_ns",
                       "raw/wall_ns", 0);
         reportSamples(samples, "reference: " + k + " vs the raw program, peak memory", "kconfig/maxrss_kib",
                       "raw/maxrss_kib", 0, Unit::KiB);
+        // What a tool can reach that links QtCore alone.
+        reportSamples(samples, "reference: the raw program on QtCore alone vs " + k + ", wall", "core/wall_ns",
+                      "kconfig/wall_ns", 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // preferences of Corvanta-Folivane.
 
 #include "SettingsCli.h"
+#include "SettingsLightPath.h"
 
 #include <KsSettingsManager.h>
 
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 QtMessageHandler g_defaultHandler = nullptr;
@@ -39,7 +41,19 @@ int main(int argc, char** argv)
     // meant for the desktop's programs, would end it. The tool starts no
     // other program, so its own platform is always the offscreen one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A get or set of a key that is no font or colour needs no GUI
+    // application (SettingsLightPath tells when it prints and saves the same).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+#ifdef FOLIVANE_SETTINGS_ALWAYS_GUI
+    const bool light = false; // the tests' copy, to compare the two ways with
+#else
+    const bool light = SettingsLightPath::suits(arguments);
+#endif
+    const std::unique_ptr<QCoreApplication> application(light ? new QCoreApplication(argc, argv)
+                                                              : new QGuiApplication(argc, argv));
+    const QCoreApplication& app = *application;
     // Only "spell" and "dictionaries" need a checker, and each opens just the
     // ones it asks for; every other command opens no dictionary at all.
     KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
