@@ -140,9 +140,9 @@ for major in 5 6; do
     done
 done
 depends=$(field folivane-settings Depends)
-expect "folivane-settings Depends" "$depends" "(^|, )librivurevo211qt6-4 "
+expect "folivane-settings Depends" "$depends" "(^|, )libdocument211qt6-4 "
 expect "folivane-settings Depends" "$depends" "(^|, )libqt6core6 "
-refuse "folivane-settings Depends" "$depends" "librivurevo211-4|libqt5"
+refuse "folivane-settings Depends" "$depends" "librivurevo211|libqt5"
 held=$(contents folivane-settings)
 for file in bin/folivane-settings share/man/man1/folivane-settings\.1\.gz \
     share/bash-completion/completions/folivane-settings; do
@@ -181,8 +181,10 @@ tool() {
         XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=offscreen /usr/bin/folivane-settings --store "$store" "$@"
 }
 linked=$(ldd /usr/bin/folivane-settings)
-expect "folivane-settings links" "$linked" "libRivurevo211Qt6\.so\.4 => $libdir_re/libRivurevo211Qt6\.so\.4 "
-refuse "folivane-settings links" "$linked" "libQt5|libRivurevo211\.so"
+# The tool holds the settings library's internal static form; it links the
+# companion libraries of its Qt build.
+expect "folivane-settings links" "$linked" "libDocument211Qt6\.so\.4 => $libdir_re/libDocument211Qt6\.so\.4 "
+refuse "folivane-settings links" "$linked" "libQt5|libRivurevo211"
 tool set general/grid/dx 24 >/dev/null
 expect "folivane-settings get" "$(tool get general/grid/dx)" "^24$"
 dictionaries=$(tool dictionaries)
