@@ -164,3 +164,22 @@ QByteArray KsSectionSplice::replacedText(const QByteArray& original, const QStri
     }
     return result;
 }
+
+QByteArray KsSectionSplice::sectionText(const QByteArray& original, const QString& section)
+{
+    const QString prefix = section + QLatin1Char('/');
+    QByteArray result;
+    // Every piece but the text's last ends in a line break already: a section
+    // ends where the next header starts, a [General] line with its break.
+    for (const Block& block : blocksOf(original, prefix).list) {
+        if (isOwn(block, prefix))
+            result += original.mid(block.begin, block.end - block.begin);
+        if (block.foreignLines.empty())
+            continue;
+        if (!result.isEmpty())
+            result += "[General]\n";
+        for (const auto& line : block.foreignLines)
+            result += original.mid(line.first, line.second - line.first);
+    }
+    return result;
+}

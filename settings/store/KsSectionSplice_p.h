@@ -30,6 +30,12 @@ public:
     /*! The bytes of \a original that keepOtherSections() replaces: the
         sections and [General] lines that hold keys of \a section. */
     static QByteArray replacedText(const QByteArray& original, const QString& section);
+    /*! The lines of \a original that hold keys of \a section, as a text of
+        their own that QSettings reads as it reads them in \a original: its
+        sections as they are, its [General] lines below a [General] header of
+        their own where other sections come before them. A save hands QSettings
+        this instead of the whole store; the caller checks the result. */
+    static QByteArray sectionText(const QByteArray& original, const QString& section);
 };
 
 #endif
