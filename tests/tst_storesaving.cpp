@@ -29,6 +29,8 @@ private Q_SLOTS:
     void fullDiskKeepsStore_data();
     void fullDiskKeepsStore();
     void busyLockAtStartKeepsValues();
+    void unchangedGroupNeedsNoLock_data();
+    void unchangedGroupNeedsNoLock();
     void concurrentFirstSaves_data();
     void concurrentFirstSaves();
     void movedStoreGetsEverything_data();
@@ -221,6 +223,41 @@ void tst_storesaving::busyLockAtStartKeepsValues()
     expected.remove(kDx);
     QCOMPARE(missingFrom(stored, expected), QString());
     QCOMPARE(RvTest::openStore(3)->value(QStringLiteral("group1/key1")).toString(), QStringLiteral("value 1"));
+}
+
+void tst_storesaving::unchangedGroupNeedsNoLock_data()
+{
+    QTest::addColumn<bool>("otherWriter"); // another writer saved after the manager
+    QTest::newRow("store as the manager left it") << false;
+    QTest::newRow("store saved by another writer since") << true;
+}
+
+// A setter handed what the store holds already writes nothing and waits for
+// no writer's lock, while the file is as the manager left it; once another
+// writer saved, it takes the lock to compare under it.
+void tst_storesaving::unchangedGroupNeedsNoLock()
+{
+    QFETCH(bool, otherWriter);
+    populatedStore();
+    KsSettingsManager& m = KsSettingsManager::i();
+    RvStore::setOne(m, kDx, 21); // every key of the groups in the store
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    if (otherWriter)
+        RvTest::openStore(3)->setValue(QStringLiteral("group1/key1"), QStringLiteral("another"));
+    const QByteArray before = RvStore::readAll(RvTest::storeFile());
+    QProcess holder;
+    holdLock(&holder, QStringLiteral("1.5"));
+    QElapsedTimer timer;
+    timer.start();
+    m.setGeneralSettings(m.getGeneralSettings());
+    const qint64 waited = timer.elapsed();
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    if (otherWriter)
+        QVERIFY2(waited >= 1000, qPrintable(QString::number(waited)));
+    else
+        QVERIFY2(waited < 500, qPrintable(QString::number(waited)));
+    holder.waitForFinished();
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), before);
 }
 
 void tst_storesaving::concurrentFirstSaves_data()
