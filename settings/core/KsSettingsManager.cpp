@@ -5,6 +5,7 @@
 #include "KsSpellCheckers_p.h"
 #include "KsStoreFile_p.h"
 #include "KsStoreLocation_p.h"
+#include "KsStoreNames_p.h"
 #include "KsStoreSession_p.h"
 #include "KsSystemDefaults_p.h"
 
@@ -308,7 +309,7 @@ bool KsSettingsManager::migrateFrom(int major)
     if (m_store->lastReadStatus() == QSettings::AccessError)
         return false;
     KsStoreSession other(kOrganisation, application());
-    if (!readGroups(other, QStringLiteral("version_%1/settings").arg(major), general, i18n, page,
+    if (!readGroups(other, KsStoreNames::settingsRoot(major), general, i18n, page,
                     zev, ui)
         || other.lastReadStatus() == QSettings::AccessError)
         return false;
@@ -681,5 +682,5 @@ QString KsSettingsManager::getStoreFileName()
 
 QString KsSettingsManager::getStoreRoot()
 {
-    return QStringLiteral("version_%1/settings").arg(KsDocument::getCurrentVersion().getMajor());
+    return KsStoreNames::settingsRoot(KsDocument::getCurrentVersion().getMajor());
 }

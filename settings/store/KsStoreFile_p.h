@@ -1,6 +1,8 @@
 #ifndef KSSTOREFILE_P_H
 #define KSSTOREFILE_P_H
 
+#include "KsStoreNames_p.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,7 +16,7 @@ public:
     KsStoreFile() = delete;
 
     /*! The largest store read: a file beyond it is left alone, unread. */
-    static constexpr qint64 kMaxSize = qint64(512) * 1024 * 1024;
+    static constexpr qint64 kMaxSize = KsStoreNames::kMaxStoreSize;
 
     enum ReadResult {
         Read,       // the whole file is in the text

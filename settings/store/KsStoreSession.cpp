@@ -8,6 +8,7 @@
 #include "KsStoreFile_p.h"
 #include "KsStoreLock_p.h"
 #include "KsStoreMender_p.h"
+#include "KsStoreNames_p.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ QString shadowName(const QString& file)
     static QAtomicInt counter;
     const QString name = file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
                          + QString::number(counter.fetchAndAddRelaxed(1));
-    for (const QString& leftover : {name, name + QStringLiteral(".lock"), name + QStringLiteral("-joined")})
+    for (const QString& leftover : {name, name + KsStoreNames::lockSuffix(), name + QStringLiteral("-joined")})
         KsStoreFile::remove(leftover);
     return name;
 }
@@ -64,7 +65,7 @@ QString scratchFolder()
 void removeShadow(const QString& shadow)
 {
     KsStoreFile::remove(shadow);
-    KsStoreFile::remove(shadow + QStringLiteral(".lock"));
+    KsStoreFile::remove(shadow + KsStoreNames::lockSuffix());
 }
 
 // The permissions of a file that replaces \a file: its own, or a new store's,
@@ -243,7 +244,7 @@ bool fallbacksAgree(QSettings& s, const QSet<QString>& stored, const QList<QByte
 bool isKeptAlready(const QString& file, const QByteArray& text)
 {
     const QFileInfo store(file);
-    const QString prefix = store.fileName() + QStringLiteral(".corrupt-");
+    const QString prefix = store.fileName() + KsStoreNames::corruptInfix();
     QDirIterator it(store.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
@@ -312,7 +313,7 @@ QList<int> KsStoreSession::storedVersions() const
     if (!scan.isClean())
         text = scan.mendable ? scan.mended : QByteArray();
     QList<int> versions;
-    const QString prefix = QStringLiteral("version_");
+    const QString prefix = KsStoreNames::versionPrefix();
     const QString settings = QStringLiteral("/settings/");
     for (const QString& key : KsIniText::keys(text)) {
         if (!key.startsWith(prefix))
@@ -766,7 +767,7 @@ bool KsStoreSession::joinChecked(const SaveText& found, const SavePlan& plan, co
         QByteArray saved;
         const bool written = writtenByQSettings(scratch, input, found.rawText, plan, root, &saved);
         KsStoreFile::remove(scratch);
-        KsStoreFile::remove(scratch + QStringLiteral(".lock"));
+        KsStoreFile::remove(scratch + KsStoreNames::lockSuffix());
         if (!written)
             break;
         // Every section but the current version's stays as the store had it,
