@@ -671,6 +671,10 @@ void tst_storesaving::awkwardStoresKeptByteForByte_data()
     // Qt 6 reads a key line after a byte order mark as if the mark were not there.
     const QByteArray bom = "\xef\xbb\xbfplain=caf\xc3\xa9\n; kept\n[version_3]\nsettings\\a=1\n";
     QTest::newRow("byte order mark before a key line") << bom + v4 << QByteArrayList{bom};
+    // The new section goes before the text's only lines, whose quote never
+    // closes: they keep their byte order mark.
+    const QByteArray open = "\xef\xbb\xbfplain=1\nnote=\"never closed";
+    QTest::newRow("byte order mark, lines open at the end") << open << QByteArrayList{open};
 #endif
     QTest::newRow("lines before the first header, open at the end")
         << QByteArray("plain=1\nnote=\"open") << QByteArrayList{"plain=1\nnote=\"open"};

@@ -26,11 +26,14 @@ Blocks blocksOf(const QByteArray& text, const QString& prefix)
 {
     Blocks blocks;
     blocks.list.resize(1);
-    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    // The lines as QSettings walks a file (a byte order mark glued to the
+    // first key line), and each key as this build's QSettings reads it.
+    int dataPos = 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
-    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+    bool markLine = false;
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
         blocks.openEnd = lineStart + lineLen >= text.size();
         if (text.at(lineStart) == '[') {
             blocks.list.back().end = lineStart;
@@ -44,12 +47,7 @@ Blocks blocksOf(const QByteArray& text, const QString& prefix)
         // Only [General] holds keys of other sections ("version_4\settings\x=1").
         if (equalsPos < 0 || !block.name.isEmpty())
             continue;
-        int keyEnd = equalsPos;
-        while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-            --keyEnd;
-        QString key;
-        KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-        if (!key.startsWith(prefix))
+        if (!KsIniText::key(text, QString(), lineStart, equalsPos).startsWith(prefix))
             continue;
         int to = lineStart + lineLen;
         if (to < text.size() && text.at(to) == '\r')

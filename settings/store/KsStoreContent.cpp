@@ -93,12 +93,15 @@ KsStoreContent::Reading KsStoreContent::read(const QByteArray& text, const QStri
     QString section;
     bool ownSection = prefix.isEmpty();
     bool mayHoldOwn = true; // [General], or a section above the prefix
-    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    // The lines as QSettings walks a file (a byte order mark glued to the
+    // first key line), and each key as this build's QSettings reads it.
+    int dataPos = 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
+    bool markLine = false;
     const char* const d = text.constData();
-    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
         if (d[lineStart] == '[') {
             section = KsIniText::sectionName(text, lineStart, lineLen);
             ownSection = section.startsWith(prefix);
@@ -109,16 +112,11 @@ KsStoreContent::Reading KsStoreContent::read(const QByteArray& text, const QStri
         }
         if (equalsPos < 0)
             continue;
-        int keyEnd = equalsPos;
-        while (keyEnd > lineStart && (d[keyEnd - 1] == ' ' || d[keyEnd - 1] == '\t'))
-            --keyEnd;
         // Only [General] and the sections above the prefix hold keys below it
         // ("version_4\settings\x" in [General]).
         QString key;
-        if (mayHoldOwn) {
-            key = section;
-            KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-        }
+        if (mayHoldOwn)
+            key = KsIniText::key(text, section, lineStart, equalsPos);
         if (!ownSection && !key.startsWith(prefix)) {
             if (digest) {
                 ++result.otherLines;
