@@ -737,6 +737,9 @@ void tst_storesaving::injectedFaultsKeepStore()
     const QByteArray before = populatedStore();
     const QString copy = RvTest::homeDir() + QStringLiteral("/after-save.conf");
     const QString folder = QDir(storeFolder()).canonicalPath();
+    const QTemporaryDir scratchFolder(folder + QStringLiteral("/scratch-XXXXXX"));
+    QVERIFY(scratchFolder.isValid());
+    const QString scratch = scratchFolder.path();
     auto run = [&](long at, const QString& kind, int* status, long* count, int* status2) {
         RvStore::writeFile(RvTest::storeFile(), before);
         QProcess child;
@@ -745,6 +748,8 @@ void tst_storesaving::injectedFaultsKeepStore()
         env.insert(QStringLiteral("RV_FAULT_DIR"), folder);
         env.insert(QStringLiteral("RV_FAULT_AT"), QString::number(at));
         env.insert(QStringLiteral("RV_FAULT_KIND"), kind);
+        // Where QSettings writes the new text before it is checked: faulted too.
+        env.insert(QStringLiteral("TMPDIR"), scratch);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(RV_STORE_CHILD),
@@ -845,6 +850,9 @@ void tst_storesaving::injectedFaultsInEveryCommand()
     command.replaceInStrings(QStringLiteral("IMPORT"), import);
     const QString counted = tools.filePath(QStringLiteral("count"));
     const QString folder = QFileInfo(storeFolder()).dir().canonicalPath();
+    const QTemporaryDir scratchFolder(folder + QStringLiteral("/scratch-XXXXXX"));
+    QVERIFY(scratchFolder.isValid());
+    const QString scratch = scratchFolder.path();
     struct Outcome {
         int exitCode = -1;
         QByteArray out;
@@ -863,6 +871,8 @@ void tst_storesaving::injectedFaultsInEveryCommand()
         env.insert(QStringLiteral("RV_FAULT_AT"), QString::number(at));
         env.insert(QStringLiteral("RV_FAULT_KIND"), kind);
         env.insert(QStringLiteral("RV_FAULT_COUNT_FILE"), counted);
+        // Where QSettings writes a save's new text before it is checked: faulted too.
+        env.insert(QStringLiteral("TMPDIR"), scratch);
         child.setProcessEnvironment(env);
         child.start(tool, QStringList{QStringLiteral("--store"), RvTest::homeDir() + QStringLiteral("/config")} + command);
         Outcome o;

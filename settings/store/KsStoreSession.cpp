@@ -50,12 +50,14 @@ QString shadowName(const QString& file)
     return name;
 }
 
-// Where QSettings writes a save's text before the library checks it: memory
-// where the system has a file system there (nothing of it is ever synced),
-// else the temporary folder.
+// Where QSettings writes a save's text before the library checks it (nothing
+// of it is ever synced): the temporary folder the user chose (TMPDIR), else
+// memory where the system has a file system there, else the temporary folder.
 QString scratchFolder()
 {
     static const QString folder = [] {
+        if (!qEnvironmentVariableIsEmpty("TMPDIR"))
+            return QDir::tempPath();
         const QFileInfo memory(QStringLiteral("/dev/shm"));
         return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
     }();
