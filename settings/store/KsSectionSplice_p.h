@@ -27,6 +27,10 @@ public:
         as they were. The caller checks that the result reads as it should. */
     static QByteArray keepOtherSections(const QByteArray& original, const QByteArray& written,
                                         const QString& section);
+    /*! The same text, made in the buffer of \a original, which it replaces:
+        a store's text is never held twice over. */
+    static void keepOtherSectionsInPlace(QByteArray& original, const QByteArray& written,
+                                         const QString& section);
     /*! The bytes of \a original that keepOtherSections() replaces: the
         sections and [General] lines that hold keys of \a section. */
     static QByteArray replacedText(const QByteArray& original, const QString& section);

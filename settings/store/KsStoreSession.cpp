@@ -654,9 +654,9 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     }
     if (changesText && !keepCopyOnce(file, found.text))
         return writeFailed(KsStoreFile::lastFailure());
-    QByteArray joined;
+    // The store's text becomes the new one.
     bool rawText = false;
-    if (!joinChecked(found, plan, root, &joined, &rawText) || !putInPlace(file, joined))
+    if (!joinChecked(file, &found, plan, root, &rawText) || !putInPlace(file, found.text))
         return false;
     remember(plan, rawText, KsStoreFile::stamp(file));
     return true;
@@ -749,8 +749,8 @@ bool KsStoreSession::isNothingToSave(const QString& file, const QHash<QString, Q
     return true;
 }
 
-bool KsStoreSession::joinChecked(const SaveText& found, const SavePlan& plan, const QString& root,
-                                 QByteArray* joined, bool* rawText)
+bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const SavePlan& plan,
+                                 const QString& root, bool* rawText)
 {
     // QSettings writes the current version's section in a folder of this save's
     // own, in memory where there is one: its text is read back and checked
@@ -763,29 +763,37 @@ bool KsStoreSession::joinChecked(const SaveText& found, const SavePlan& plan, co
     if (!folder.isValid())
         return writeFailed(KsStoreFile::failure(QStringLiteral("creating the folder"), folder.path()));
     const QString scratch = folder.filePath(QStringLiteral("section.ini"));
-    const QByteArray inputs[] = {KsSectionSplice::sectionText(found.text, plan.section), found.text};
-    for (const QByteArray& input : inputs) {
+    for (const bool whole : {false, true}) {
+        // The first attempt made the store's text into the joined one: the
+        // store is read again, under the same lock.
+        if (whole && !readForSave(file, found))
+            return false;
         KsStoreFile::clearFailure();
         QByteArray saved;
-        const bool written = writtenByQSettings(scratch, input, found.rawText, plan, root, &saved);
+        bool written = false;
+        {
+            const QByteArray input = whole ? found->text : KsSectionSplice::sectionText(found->text, plan.section);
+            written = writtenByQSettings(scratch, input, found->rawText, plan, root, &saved);
+        }
         KsStoreFile::remove(scratch);
         KsStoreFile::remove(scratch + KsStoreNames::lockSuffix());
         if (!written)
             break;
         // Every section but the current version's stays as the store had it,
         // byte for byte; the result must hold what the store held, and the
-        // new values.
-        *joined = KsSectionSplice::keepOtherSections(found.text, saved, plan.section);
-        const KsStoreMender::Scan check = KsStoreMender::scan(*joined);
+        // new values. Made in the text's own buffer: a large store is not
+        // held twice.
+        KsSectionSplice::keepOtherSectionsInPlace(found->text, saved, plan.section);
+        const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
         if (check.isClean()
-            && holdsSaved(KsStoreContent::read(*joined, plan.ownPrefix, true), plan.expected, plan.written,
+            && holdsSaved(KsStoreContent::read(found->text, plan.ownPrefix, true), plan.expected, plan.written,
                           plan.below)) {
             *rawText = check.rawText;
             return true;
         }
     }
     const QString failure = KsStoreFile::lastFailure();
-    return writeFailed(whyUnwritten(shadowName(m_location.fileName()), found.text.size(), failure));
+    return writeFailed(whyUnwritten(shadowName(file), found->text.size(), failure));
 }
 
 bool KsStoreSession::writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,

@@ -106,8 +106,8 @@ private:
     SavePlan planSave(const SaveText& found, const QString& root,
                       const QHash<QString, QVariant>& values) const;
     bool isNothingToSave(const QString& file, const QHash<QString, QVariant>& values) const;
-    bool joinChecked(const SaveText& found, const SavePlan& plan, const QString& root,
-                     QByteArray* joined, bool* rawText);
+    bool joinChecked(const QString& file, SaveText* found, const SavePlan& plan, const QString& root,
+                     bool* rawText);
     static bool writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,
                                    const SavePlan& plan, const QString& root, QByteArray* saved);
     bool putInPlace(const QString& file, const QByteArray& joined);
