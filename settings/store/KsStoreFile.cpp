@@ -281,15 +281,6 @@ bool KsStoreFile::create(const QString& path, const QByteArray& data, int permis
     return ok;
 }
 
-bool KsStoreFile::sync(const QString& path)
-{
-    const int fd = openRetrying(encoded(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return failed("opening", path);
-    const bool ok = syncFd(fd) || failed("syncing", path);
-    return (::close(fd) == 0 || failed("closing", path)) && ok;
-}
-
 bool KsStoreFile::replace(const QString& from, const QString& to)
 {
     // The new file's data is on the disk before it takes the name: after a

@@ -48,8 +48,6 @@ public:
         left and false returned. */
     static bool create(const QString& path, const QByteArray& data, int permissions,
                        bool durable = true);
-    /*! Syncs the file \a path to the disk. */
-    static bool sync(const QString& path);
     /*! Puts \a from, whose data must be synced already, in place of the store
         \a to: through a symbolic link to its target (as QSettings writes), with
         the old file's owner (when the saver may give it), exact permissions,

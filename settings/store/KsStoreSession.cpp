@@ -640,7 +640,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     SaveText found;
     if (!readForSave(file, &found))
         return false;
-    SavePlan plan = planSave(found, root, values);
+    const SavePlan plan = planSave(found, root, values);
     // Read as UTF-8 and written back, bytes that are no UTF-8 become U+FFFD:
     // the text is kept aside first (once), when they lie in what QSettings
     // rewrites; elsewhere they stay as they are.
