@@ -113,6 +113,7 @@ void saving(benchmark::State& state)
     // nothing, beside the same raw save.
     bench::PairedTimes times;
     bench::PairedTimes unchanged;
+    bench::PairedTimes unchangedBySave;
     bool libraryFirst = true;
     for (auto _ : state) {
         double ns[3] = {0, 0, 0}; // library, raw, library with nothing to write
@@ -136,14 +137,17 @@ void saving(benchmark::State& state)
         }
         times.add(ns[0], ns[1]);
         unchanged.add(ns[2], ns[1]);
+        unchangedBySave.add(ns[2], ns[0]);
         libraryFirst = !libraryFirst;
     }
     const std::string what = foreignGroups == 0
         ? std::string("saving: setUiSettings, one changed key")
         : "saving: setUiSettings, one changed key, " + std::to_string(foreignGroups * 100) + " foreign keys";
     times.report(state, what, 1.15);
-    if (foreignGroups == 0)
+    if (foreignGroups == 0) {
         unchanged.report(state, "saving: setUiSettings, nothing changed (against one raw save)", 0.10);
+        unchangedBySave.report(state, "saving: setUiSettings, nothing changed (against the library's save)", 0.10);
+    }
     KsSettingsManager::destroyInstance();
     removeForeignGroups();
 }
