@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void hugeStoreLeftAlone();
     void killedSaversLeftoversRemoved_data();
     void killedSaversLeftoversRemoved();
+    void deadSaversScratchRemoved();
     void otherVersionsKeptByteForByte_data();
     void otherVersionsKeptByteForByte();
     void awkwardStoresKeptByteForByte_data();
@@ -605,6 +607,51 @@ void tst_storesaving::killedSaversLeftoversRemoved()
     holder.waitForFinished();
     for (const QString& file : leftovers + others)
         QFile::remove(file);
+}
+
+// QSettings writes a save's new text in a scratch folder of the save's own
+// (below TMPDIR here): one that a saver killed mid-save left goes with the
+// next process's first save; one a live saver holds stays, as does one just
+// made.
+void tst_storesaving::deadSaversScratchRemoved()
+{
+    populatedStore();
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    auto makeFolder = [&](const QString& name, qint64 ageSeconds) {
+        const QString path = tmp.filePath(name);
+        QVERIFY(QDir().mkpath(path));
+        RvStore::writeFile(path + QStringLiteral("/section.ini"), "[version_4]\nsettings\\x=1\n");
+        struct timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= ageSeconds;
+        times[1] = times[0];
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    makeFolder(QStringLiteral("rivurevo-save-dead01"), 600);
+    makeFolder(QStringLiteral("rivurevo-save-held01"), 600);
+    makeFolder(QStringLiteral("rivurevo-save-new001"), 0);
+    makeFolder(QStringLiteral("other-program-folder"), 600);
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), tmp.filePath(QStringLiteral("rivurevo-save-held01")),
+                                           QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 30")});
+    QVERIFY(holder.waitForReadyRead(5000));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RV_STORE_CHILD), {QStringLiteral("save"), RvTest::homeDir() + QStringLiteral("/config"),
+                                                 RvTest::homeDir() + QStringLiteral("/after-save.conf")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(child.readAllStandardOutput().startsWith("status 0 "));
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QStringLiteral("other-program-folder"), QStringLiteral("rivurevo-save-held01"),
+                          QStringLiteral("rivurevo-save-new001")}));
 }
 
 void tst_storesaving::otherVersionsKeptByteForByte_data()

@@ -17,10 +17,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +67,58 @@ QString scratchFolder()
         return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
     }();
     return folder;
+}
+
+const QString kScratchPrefix = QStringLiteral("rivurevo-save-");
+
+// A save's scratch folder, held by a flock() on it for as long as the save
+// runs: the kernel drops it when the saver dies, however it dies.
+class HeldFolder
+{
+public:
+    explicit HeldFolder(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~HeldFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Removes the scratch folders of savers that died mid-save (killed, or a
+// crash): this user's, a minute old at least (a live save takes its folder's
+// flock() right after making it) and held by nobody. Once a process.
+void removeDeadScratchFolders(const QString& base)
+{
+    static QAtomicInt done;
+    if (!done.testAndSetRelaxed(0, 1))
+        return;
+    const qint64 oldest = QDateTime::currentMSecsSinceEpoch() / 1000 - 60;
+    QDirIterator it(base, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileName().startsWith(kScratchPrefix))
+            continue;
+        const QByteArray path = QFile::encodeName(it.filePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        const bool dead = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && qint64(st.st_mtim.tv_sec) < oldest
+                          && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (dead)
+            QDir(it.filePath()).removeRecursively();
+        ::close(fd);
+    }
 }
 
 void removeShadow(const QString& shadow)
@@ -759,9 +816,11 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
     // them in the whole store; where it reads them otherwise (a text that ends
     // in an open quote, say), it is given the whole store, and the check is
     // the judge of either.
-    const QTemporaryDir folder(scratchFolder() + QStringLiteral("/rivurevo-save-XXXXXX"));
+    removeDeadScratchFolders(scratchFolder());
+    const QTemporaryDir folder(scratchFolder() + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         return writeFailed(KsStoreFile::failure(QStringLiteral("creating the folder"), folder.path()));
+    const HeldFolder held(folder.path());
     const QString scratch = folder.filePath(QStringLiteral("section.ini"));
     for (const bool whole : {false, true}) {
         // The first attempt made the store's text into the joined one: the
