@@ -109,10 +109,14 @@ void saving(benchmark::State& state)
     QSettings raw(QStringLiteral("Corvanta"), rawApplication);
     bool rawFlip = raw.value(key).toBool();
 
+    // The same setter handed the group it has just saved, which writes
+    // nothing, beside the same raw save.
     bench::PairedTimes times;
+    bench::PairedTimes unchanged;
+    bench::PairedTimes unchangedBySave;
     bool libraryFirst = true;
     for (auto _ : state) {
-        double ns[2] = {0, 0}; // library, raw
+        double ns[3] = {0, 0, 0}; // library, raw, library with nothing to write
         for (int pass = 0; pass < 2; ++pass) {
             if ((pass == 0) == libraryFirst) {
                 KsUiSettings ui = m.getUiSettings();
@@ -120,6 +124,9 @@ void saving(benchmark::State& state)
                 const auto t0 = Clock::now();
                 m.setUiSettings(ui);
                 ns[0] = nanoseconds(Clock::now() - t0);
+                const auto t1 = Clock::now();
+                m.setUiSettings(ui);
+                ns[2] = nanoseconds(Clock::now() - t1);
             } else {
                 rawFlip = !rawFlip;
                 const auto t0 = Clock::now();
@@ -129,12 +136,18 @@ void saving(benchmark::State& state)
             }
         }
         times.add(ns[0], ns[1]);
+        unchanged.add(ns[2], ns[1]);
+        unchangedBySave.add(ns[2], ns[0]);
         libraryFirst = !libraryFirst;
     }
     const std::string what = foreignGroups == 0
         ? std::string("saving: setUiSettings, one changed key")
         : "saving: setUiSettings, one changed key, " + std::to_string(foreignGroups * 100) + " foreign keys";
     times.report(state, what, 1.15);
+    if (foreignGroups == 0) {
+        unchanged.report(state, "saving: setUiSettings, nothing changed (against one raw save)", 0.10);
+        unchangedBySave.report(state, "saving: setUiSettings, nothing changed (against the library's save)", 0.10);
+    }
     KsSettingsManager::destroyInstance();
     removeForeignGroups();
 }

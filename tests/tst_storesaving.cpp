@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void fullDiskKeepsStore_data();
     void fullDiskKeepsStore();
     void busyLockAtStartKeepsValues();
+    void unchangedGroupNeedsNoLock_data();
+    void unchangedGroupNeedsNoLock();
     void concurrentFirstSaves_data();
     void concurrentFirstSaves();
     void movedStoreGetsEverything_data();
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void hugeStoreLeftAlone();
     void killedSaversLeftoversRemoved_data();
     void killedSaversLeftoversRemoved();
+    void deadSaversScratchRemoved();
     void otherVersionsKeptByteForByte_data();
     void otherVersionsKeptByteForByte();
     void awkwardStoresKeptByteForByte_data();
@@ -221,6 +225,41 @@ void tst_storesaving::busyLockAtStartKeepsValues()
     expected.remove(kDx);
     QCOMPARE(missingFrom(stored, expected), QString());
     QCOMPARE(RvTest::openStore(3)->value(QStringLiteral("group1/key1")).toString(), QStringLiteral("value 1"));
+}
+
+void tst_storesaving::unchangedGroupNeedsNoLock_data()
+{
+    QTest::addColumn<bool>("otherWriter"); // another writer saved after the manager
+    QTest::newRow("store as the manager left it") << false;
+    QTest::newRow("store saved by another writer since") << true;
+}
+
+// A setter handed what the store holds already writes nothing and waits for
+// no writer's lock, while the file is as the manager left it; once another
+// writer saved, it takes the lock to compare under it.
+void tst_storesaving::unchangedGroupNeedsNoLock()
+{
+    QFETCH(bool, otherWriter);
+    populatedStore();
+    KsSettingsManager& m = KsSettingsManager::i();
+    RvStore::setOne(m, kDx, 21); // every key of the groups in the store
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    if (otherWriter)
+        RvTest::openStore(3)->setValue(QStringLiteral("group1/key1"), QStringLiteral("another"));
+    const QByteArray before = RvStore::readAll(RvTest::storeFile());
+    QProcess holder;
+    holdLock(&holder, QStringLiteral("1.5"));
+    QElapsedTimer timer;
+    timer.start();
+    m.setGeneralSettings(m.getGeneralSettings());
+    const qint64 waited = timer.elapsed();
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    if (otherWriter)
+        QVERIFY2(waited >= 1000, qPrintable(QString::number(waited)));
+    else
+        QVERIFY2(waited < 500, qPrintable(QString::number(waited)));
+    holder.waitForFinished();
+    QCOMPARE(RvStore::readAll(RvTest::storeFile()), before);
 }
 
 void tst_storesaving::concurrentFirstSaves_data()
@@ -570,6 +609,51 @@ void tst_storesaving::killedSaversLeftoversRemoved()
         QFile::remove(file);
 }
 
+// QSettings writes a save's new text in a scratch folder of the save's own
+// (below TMPDIR here): one that a saver killed mid-save left goes with the
+// next process's first save; one a live saver holds stays, as does one just
+// made.
+void tst_storesaving::deadSaversScratchRemoved()
+{
+    populatedStore();
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    auto makeFolder = [&](const QString& name, qint64 ageSeconds) {
+        const QString path = tmp.filePath(name);
+        QVERIFY(QDir().mkpath(path));
+        RvStore::writeFile(path + QStringLiteral("/section.ini"), "[version_4]\nsettings\\x=1\n");
+        struct timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= ageSeconds;
+        times[1] = times[0];
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    makeFolder(QStringLiteral("rivurevo-save-dead01"), 600);
+    makeFolder(QStringLiteral("rivurevo-save-held01"), 600);
+    makeFolder(QStringLiteral("rivurevo-save-new001"), 0);
+    makeFolder(QStringLiteral("other-program-folder"), 600);
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), tmp.filePath(QStringLiteral("rivurevo-save-held01")),
+                                           QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 30")});
+    QVERIFY(holder.waitForReadyRead(5000));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RV_STORE_CHILD), {QStringLiteral("save"), RvTest::homeDir() + QStringLiteral("/config"),
+                                                 RvTest::homeDir() + QStringLiteral("/after-save.conf")});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(child.readAllStandardOutput().startsWith("status 0 "));
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QStringLiteral("other-program-folder"), QStringLiteral("rivurevo-save-held01"),
+                          QStringLiteral("rivurevo-save-new001")}));
+}
+
 void tst_storesaving::otherVersionsKeptByteForByte_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -634,6 +718,10 @@ void tst_storesaving::awkwardStoresKeptByteForByte_data()
     // Qt 6 reads a key line after a byte order mark as if the mark were not there.
     const QByteArray bom = "\xef\xbb\xbfplain=caf\xc3\xa9\n; kept\n[version_3]\nsettings\\a=1\n";
     QTest::newRow("byte order mark before a key line") << bom + v4 << QByteArrayList{bom};
+    // The new section goes before the text's only lines, whose quote never
+    // closes: they keep their byte order mark.
+    const QByteArray open = "\xef\xbb\xbfplain=1\nnote=\"never closed";
+    QTest::newRow("byte order mark, lines open at the end") << open << QByteArrayList{open};
 #endif
     QTest::newRow("lines before the first header, open at the end")
         << QByteArray("plain=1\nnote=\"open") << QByteArrayList{"plain=1\nnote=\"open"};
@@ -696,6 +784,9 @@ void tst_storesaving::injectedFaultsKeepStore()
     const QByteArray before = populatedStore();
     const QString copy = RvTest::homeDir() + QStringLiteral("/after-save.conf");
     const QString folder = QDir(storeFolder()).canonicalPath();
+    const QTemporaryDir scratchFolder(folder + QStringLiteral("/scratch-XXXXXX"));
+    QVERIFY(scratchFolder.isValid());
+    const QString scratch = scratchFolder.path();
     auto run = [&](long at, const QString& kind, int* status, long* count, int* status2) {
         RvStore::writeFile(RvTest::storeFile(), before);
         QProcess child;
@@ -704,6 +795,8 @@ void tst_storesaving::injectedFaultsKeepStore()
         env.insert(QStringLiteral("RV_FAULT_DIR"), folder);
         env.insert(QStringLiteral("RV_FAULT_AT"), QString::number(at));
         env.insert(QStringLiteral("RV_FAULT_KIND"), kind);
+        // Where QSettings writes the new text before it is checked: faulted too.
+        env.insert(QStringLiteral("TMPDIR"), scratch);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(RV_STORE_CHILD),
@@ -804,6 +897,9 @@ void tst_storesaving::injectedFaultsInEveryCommand()
     command.replaceInStrings(QStringLiteral("IMPORT"), import);
     const QString counted = tools.filePath(QStringLiteral("count"));
     const QString folder = QFileInfo(storeFolder()).dir().canonicalPath();
+    const QTemporaryDir scratchFolder(folder + QStringLiteral("/scratch-XXXXXX"));
+    QVERIFY(scratchFolder.isValid());
+    const QString scratch = scratchFolder.path();
     struct Outcome {
         int exitCode = -1;
         QByteArray out;
@@ -822,6 +918,8 @@ void tst_storesaving::injectedFaultsInEveryCommand()
         env.insert(QStringLiteral("RV_FAULT_AT"), QString::number(at));
         env.insert(QStringLiteral("RV_FAULT_KIND"), kind);
         env.insert(QStringLiteral("RV_FAULT_COUNT_FILE"), counted);
+        // Where QSettings writes a save's new text before it is checked: faulted too.
+        env.insert(QStringLiteral("TMPDIR"), scratch);
         child.setProcessEnvironment(env);
         child.start(tool, QStringList{QStringLiteral("--store"), RvTest::homeDir() + QStringLiteral("/config")} + command);
         Outcome o;

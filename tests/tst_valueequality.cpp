@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <KsExactValue_p.h>
 #include <KsGrid.h>
 #include <KsScheme.h>
 #include <KsScreenDpi.h>
@@ -16,9 +17,12 @@ Q_DECLARE_METATYPE(KsZevImage)
 Q_DECLARE_METATYPE(_KSImageDescriptor)
 
 // Equality of the value types is exact: every field counts, doubles to the
-// bit, so that 0.0 and -0.0 differ and a NaN equals the same NaN.
+// bit, so that 0.0 and -0.0 differ and a NaN equals a NaN (the store writes
+// every NaN alike). Values compare the same way wherever they are compared.
 namespace {
 const double c_nan = std::numeric_limits<double>::quiet_NaN();
+// A NaN of other bits: its sign set.
+const double c_otherNan = std::copysign(c_nan, -1.0);
 // The double right after 96: equal under QSizeF's fuzzy comparison.
 const double c_justAbove96 = std::nextafter(96.0, 100.0);
 
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void zevImage() { compareRow<KsZevImage>(); }
     void imageDescriptor_data();
     void imageDescriptor() { compareRow<_KSImageDescriptor>(); }
+    void exactValues_data();
+    void exactValues();
 };
 
 void tst_valueequality::grid_data()
@@ -122,6 +128,8 @@ void tst_valueequality::screenDpi_data()
     QTest::newRow("NaN and NaN") << makeDpi(KsScreenDpi::User, c_nan, 120.0)
                                  << makeDpi(KsScreenDpi::User, c_nan, 120.0) << true;
     QTest::newRow("NaN and a number") << makeDpi(KsScreenDpi::User, c_nan, 120.0) << user << false;
+    QTest::newRow("NaN and a NaN of other bits") << makeDpi(KsScreenDpi::User, c_nan, 120.0)
+                                                 << makeDpi(KsScreenDpi::User, c_otherNan, 120.0) << true;
     // The effective resolution is the same (72 by 72); the kept user one is not.
     QTest::newRow("unused user resolution differs")
         << makeDpi(KsScreenDpi::Standard, 96.0, 120.0)
@@ -140,6 +148,8 @@ void tst_valueequality::zevImage_data()
     QTest::newRow("-0.0 and 0.0") << KsZevImage(300, -0.0) << KsZevImage(300, 0.0) << false;
     QTest::newRow("NaN and NaN") << KsZevImage(300, c_nan) << KsZevImage(300, c_nan) << true;
     QTest::newRow("NaN and a number") << KsZevImage(300, c_nan) << KsZevImage(300, 0.0) << false;
+    QTest::newRow("NaN and a NaN of other bits") << KsZevImage(300, c_nan) << KsZevImage(300, c_otherNan)
+                                                 << true;
 }
 
 void tst_valueequality::imageDescriptor_data()
@@ -157,6 +167,45 @@ void tst_valueequality::imageDescriptor_data()
         << makeDescriptor(-0.0, 0, 0, 0, 0) << _KSImageDescriptor() << false;
     QTest::newRow("NaN and NaN scale")
         << makeDescriptor(c_nan, 0, 0, 0, 0) << makeDescriptor(c_nan, 0, 0, 0, 0) << true;
+}
+
+void tst_valueequality::exactValues_data()
+{
+    QTest::addColumn<QVariant>("a");
+    QTest::addColumn<QVariant>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("doubles") << QVariant(96.0) << QVariant(96.0) << true;
+    // Equal to QVariant's == on Qt 5, which the preferences dialog used.
+    QTest::newRow("doubles one bit apart") << QVariant(96.0) << QVariant(c_justAbove96) << false;
+    QTest::newRow("-0.0 and 0.0") << QVariant(-0.0) << QVariant(0.0) << false;
+    QTest::newRow("NaN and a NaN of other bits") << QVariant(c_nan) << QVariant(c_otherNan) << true;
+    QTest::newRow("infinities") << QVariant(HUGE_VAL) << QVariant(HUGE_VAL) << true;
+    QTest::newRow("an int and a double") << QVariant(96) << QVariant(96.0) << false;
+    QTest::newRow("points one bit apart")
+        << QVariant(QPointF(96.0, 1.0)) << QVariant(QPointF(c_justAbove96, 1.0)) << false;
+    QTest::newRow("sizes one bit apart")
+        << QVariant(QSizeF(96.0, 1.0)) << QVariant(QSizeF(c_justAbove96, 1.0)) << false;
+    QTest::newRow("lists one bit apart")
+        << QVariant(QVariantList{1, 96.0}) << QVariant(QVariantList{1, c_justAbove96}) << false;
+    QTest::newRow("maps with NaN") << QVariant(QVariantMap{{QStringLiteral("k"), c_nan}})
+                                   << QVariant(QVariantMap{{QStringLiteral("k"), c_otherNan}}) << true;
+    QTest::newRow("maps one bit apart") << QVariant(QVariantMap{{QStringLiteral("k"), 96.0}})
+                                        << QVariant(QVariantMap{{QStringLiteral("k"), c_justAbove96}}) << false;
+    QTest::newRow("texts") << QVariant(QStringLiteral("a")) << QVariant(QStringLiteral("a")) << true;
+    QTest::newRow("invalid") << QVariant() << QVariant() << true;
+}
+
+// The one comparison of values: the save, the manager, the tool and the
+// preferences dialog.
+void tst_valueequality::exactValues()
+{
+    QFETCH(QVariant, a);
+    QFETCH(QVariant, b);
+    QFETCH(bool, equal);
+    QCOMPARE(KsExactValue::identical(a, b), equal);
+    QCOMPARE(KsExactValue::identical(b, a), equal);
+    QCOMPARE(KsExactValue::identical(QVariantMap{{QStringLiteral("key"), a}}, QVariantMap{{QStringLiteral("key"), b}}),
+             equal);
 }
 
 RV_TEST_MAIN(tst_valueequality)

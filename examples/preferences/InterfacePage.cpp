@@ -1,5 +1,6 @@
 #include "InterfacePage.h"
 
+#include <KsExactValue_p.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 #include <KsUiSettings.h>
@@ -70,7 +71,7 @@ QString switchKey(const QString& name, bool toolBar)
         probe.setVariableControlVisible(name, !probe.isVariableControlVisible(name));
     const QVariantMap after = KsSettingsSnapshot::take(probe);
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (before.value(it.key()) != it.value())
+        if (!KsExactValue::identical(before.value(it.key()), it.value()))
             return it.key();
     }
     return QString();

@@ -1,5 +1,6 @@
 #include "PreferencesPage.h"
 
+#include <KsExactValue_p.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 #include <SettingsDescriptions.h>
@@ -112,7 +113,7 @@ bool PreferencesPage::storesDifferently(const KsSettings& a, const KsSettings& b
 {
     // The snapshot is what the group would write, so fields that are never
     // stored (the simulation link's configuration) do not count as edits.
-    return KsSettingsSnapshot::take(a) != KsSettingsSnapshot::take(b);
+    return !KsExactValue::identical(KsSettingsSnapshot::take(a), KsSettingsSnapshot::take(b));
 }
 
 QVariantMap PreferencesPage::editedOnto(const KsSettings& edited, const KsSettings& current) const
@@ -120,7 +121,7 @@ QVariantMap PreferencesPage::editedOnto(const KsSettings& edited, const KsSettin
     QVariantMap values = KsSettingsSnapshot::take(current);
     const QVariantMap mine = KsSettingsSnapshot::take(edited);
     for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
-        if (!m_loaded.contains(it.key()) || m_loaded.value(it.key()) != it.value())
+        if (!m_loaded.contains(it.key()) || !KsExactValue::identical(m_loaded.value(it.key()), it.value()))
             values.insert(it.key(), it.value());
     }
     // A key the edits dropped (the definition of a custom unit once another

@@ -6,6 +6,7 @@
 #include "KsSpellCheckers_p.h"
 #include "KsStoreFile_p.h"
 #include "KsStoreLocation_p.h"
+#include "KsStoreNames_p.h"
 #include "KsStoreSession_p.h"
 #include "KsSystemDefaults_p.h"
 
@@ -322,7 +323,7 @@ bool KsSettingsManager::migrateFrom(int major)
     if (m_store->lastReadStatus() == QSettings::AccessError)
         return false;
     KsStoreSession session(kOrganisation, application());
-    if (!readGroups(session, QStringLiteral("version_%1/settings").arg(major), other.set())
+    if (!readGroups(session, KsStoreNames::settingsRoot(major), other.set())
         || session.lastReadStatus() == QSettings::AccessError)
         return false;
     // Nothing is carried over unless it lands: the groups stay as they were.
@@ -657,5 +658,5 @@ QString KsSettingsManager::getStoreFileName()
 
 QString KsSettingsManager::getStoreRoot()
 {
-    return QStringLiteral("version_%1/settings").arg(KsDocument::getCurrentVersion().getMajor());
+    return KsStoreNames::settingsRoot(KsDocument::getCurrentVersion().getMajor());
 }

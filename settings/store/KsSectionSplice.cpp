@@ -2,6 +2,7 @@
 
 #include "KsIniText_p.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,14 @@ Blocks blocksOf(const QByteArray& text, const QString& prefix)
 {
     Blocks blocks;
     blocks.list.resize(1);
-    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    // The lines as QSettings walks a file (a byte order mark glued to the
+    // first key line), and each key as this build's QSettings reads it.
+    int dataPos = 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
-    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+    bool markLine = false;
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
         blocks.openEnd = lineStart + lineLen >= text.size();
         if (text.at(lineStart) == '[') {
             blocks.list.back().end = lineStart;
@@ -44,12 +48,7 @@ Blocks blocksOf(const QByteArray& text, const QString& prefix)
         // Only [General] holds keys of other sections ("version_4\settings\x=1").
         if (equalsPos < 0 || !block.name.isEmpty())
             continue;
-        int keyEnd = equalsPos;
-        while (keyEnd > lineStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-            --keyEnd;
-        QString key;
-        KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-        if (!key.startsWith(prefix))
+        if (!KsIniText::key(text, QString(), lineStart, equalsPos).startsWith(prefix))
             continue;
         int to = lineStart + lineLen;
         if (to < text.size() && text.at(to) == '\r')
@@ -67,19 +66,110 @@ bool isOwn(const Block& block, const QString& prefix)
     return block.name.startsWith(prefix);
 }
 
-void appendKept(QByteArray& result, const QByteArray& text, const Block& block)
+// The joined text as pieces: runs of the original's bytes, in their order,
+// and new bytes between them. Tracks the end of what it holds so far, which
+// decides the line breaks around the new section.
+class Joined
 {
-    int pos = block.begin;
-    for (const auto& line : block.foreignLines) {
-        result += text.mid(pos, line.first - pos);
-        pos = line.second;
+public:
+    explicit Joined(const QByteArray& original)
+        : m_original(original)
+    {
     }
-    result += text.mid(pos, block.end - pos);
-}
-} // namespace
 
-QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const QByteArray& written,
-                                              const QString& section)
+    void addOriginal(int from, int size)
+    {
+        if (size <= 0)
+            return;
+        m_pieces.push_back({from, size, QByteArray()});
+        track(m_original.constData() + from, size);
+    }
+    void addNew(const QByteArray& bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        m_pieces.push_back({-1, int(bytes.size()), bytes});
+        track(bytes.constData(), int(bytes.size()));
+    }
+    // The bytes of the block that are kept: all but the lines of it
+    // looked for in [General].
+    void addKept(const Block& block)
+    {
+        int pos = block.begin;
+        for (const auto& line : block.foreignLines) {
+            addOriginal(pos, line.first - pos);
+            pos = line.second;
+        }
+        addOriginal(pos, block.end - pos);
+    }
+    bool isEmpty() const { return m_size == 0; }
+    bool endsWithBreak() const { return m_size >= 1 && m_tail[1] == '\n'; }
+    bool endsWithTwoBreaks() const { return m_size >= 2 && m_tail[0] == '\n' && m_tail[1] == '\n'; }
+
+    QByteArray assembled() const
+    {
+        QByteArray result;
+        result.reserve(int(m_size));
+        for (const Piece& piece : m_pieces)
+            result += piece.from >= 0 ? m_original.mid(piece.from, piece.size) : piece.bytes;
+        return result;
+    }
+    // The same bytes made of \a text, which must be the original, in its own
+    // buffer: the runs of the original keep their order, so those moving
+    // towards the start move first, in order, then those moving towards the
+    // end, from the last; none overwrites a run still to move.
+    void assembleInPlace(QByteArray& text) const
+    {
+        std::vector<qint64> at(m_pieces.size());
+        qint64 pos = 0;
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            at[i] = pos;
+            pos += m_pieces[i].size;
+        }
+        if (m_size > text.size())
+            text.resize(int(m_size));
+        char* const d = text.data();
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            if (m_pieces[i].from >= 0 && at[i] < m_pieces[i].from)
+                std::memmove(d + at[i], d + m_pieces[i].from, size_t(m_pieces[i].size));
+        }
+        for (size_t i = m_pieces.size(); i-- > 0;) {
+            if (m_pieces[i].from >= 0 && at[i] > m_pieces[i].from)
+                std::memmove(d + at[i], d + m_pieces[i].from, size_t(m_pieces[i].size));
+        }
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            if (m_pieces[i].from < 0)
+                std::memcpy(d + at[i], m_pieces[i].bytes.constData(), size_t(m_pieces[i].size));
+        }
+        text.resize(int(m_size));
+    }
+
+private:
+    struct Piece {
+        int from; // in the original, or -1 for new bytes
+        int size;
+        QByteArray bytes;
+    };
+    void track(const char* data, int size)
+    {
+        if (size >= 2) {
+            m_tail[0] = data[size - 2];
+            m_tail[1] = data[size - 1];
+        } else {
+            m_tail[0] = m_tail[1];
+            m_tail[1] = data[0];
+        }
+        m_size += size;
+    }
+
+    const QByteArray& m_original;
+    std::vector<Piece> m_pieces;
+    qint64 m_size = 0;
+    char m_tail[2] = {0, 0};
+};
+
+// keepOtherSections() as pieces of \a original.
+Joined joinedPieces(const QByteArray& original, const QByteArray& written, const QString& section)
 {
     const QString prefix = section + QLatin1Char('/');
     const Blocks old = blocksOf(original, prefix);
@@ -109,18 +199,17 @@ QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const 
     if (at < 0)
         at = openEnd ? count - 1 : count;
 
-    QByteArray result;
-    result.reserve(original.size() + own.size() + 16);
+    Joined result(original);
     auto place = [&](bool more) {
         if (own.isEmpty())
             return;
-        if (!result.isEmpty() && !result.endsWith('\n'))
-            result += '\n';
-        if (!result.isEmpty() && !result.endsWith("\n\n"))
-            result += '\n';
-        result += own;
+        if (!result.isEmpty() && !result.endsWithBreak())
+            result.addNew("\n");
+        if (!result.isEmpty() && !result.endsWithTwoBreaks())
+            result.addNew("\n");
+        result.addNew(own);
         if (more)
-            result += '\n';
+            result.addNew("\n");
     };
     for (int i = 0; i < count; ++i) {
         const Block& block = old.list[size_t(i)];
@@ -133,23 +222,36 @@ QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const 
                 // QSettings reads a key line with a mark as it reads it at the
                 // start of the text (Qt 6 drops one mark from a key).
                 place(false);
-                result += "\n[General]\n";
+                result.addNew("\n[General]\n");
                 Block rest = block;
                 rest.begin = 0;
-                appendKept(result, original, rest);
+                result.addKept(rest);
                 continue;
             }
             place(!isOwn(block, prefix) || i + 1 < count);
         }
         if (isOwn(block, prefix))
             continue;
-        appendKept(result, original, block);
+        result.addKept(block);
     }
     if (at >= count)
         place(false);
-    else if (!openEnd && !result.isEmpty() && !result.endsWith('\n'))
-        result += '\n';
+    else if (!openEnd && !result.isEmpty() && !result.endsWithBreak())
+        result.addNew("\n");
     return result;
+}
+} // namespace
+
+QByteArray KsSectionSplice::keepOtherSections(const QByteArray& original, const QByteArray& written,
+                                              const QString& section)
+{
+    return joinedPieces(original, written, section).assembled();
+}
+
+void KsSectionSplice::keepOtherSectionsInPlace(QByteArray& original, const QByteArray& written,
+                                               const QString& section)
+{
+    joinedPieces(original, written, section).assembleInPlace(original);
 }
 
 QByteArray KsSectionSplice::replacedText(const QByteArray& original, const QString& section)
@@ -159,6 +261,25 @@ QByteArray KsSectionSplice::replacedText(const QByteArray& original, const QStri
     for (const Block& block : blocksOf(original, prefix).list) {
         if (isOwn(block, prefix))
             result += original.mid(block.begin, block.end - block.begin);
+        for (const auto& line : block.foreignLines)
+            result += original.mid(line.first, line.second - line.first);
+    }
+    return result;
+}
+
+QByteArray KsSectionSplice::sectionText(const QByteArray& original, const QString& section)
+{
+    const QString prefix = section + QLatin1Char('/');
+    QByteArray result;
+    // Every piece but the text's last ends in a line break already: a section
+    // ends where the next header starts, a [General] line with its break.
+    for (const Block& block : blocksOf(original, prefix).list) {
+        if (isOwn(block, prefix))
+            result += original.mid(block.begin, block.end - block.begin);
+        if (block.foreignLines.empty())
+            continue;
+        if (!result.isEmpty())
+            result += "[General]\n";
         for (const auto& line : block.foreignLines)
             result += original.mid(line.first, line.second - line.first);
     }

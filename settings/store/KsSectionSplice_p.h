@@ -27,9 +27,19 @@ public:
         as they were. The caller checks that the result reads as it should. */
     static QByteArray keepOtherSections(const QByteArray& original, const QByteArray& written,
                                         const QString& section);
+    /*! The same text, made in the buffer of \a original, which it replaces:
+        a store's text is never held twice over. */
+    static void keepOtherSectionsInPlace(QByteArray& original, const QByteArray& written,
+                                         const QString& section);
     /*! The bytes of \a original that keepOtherSections() replaces: the
         sections and [General] lines that hold keys of \a section. */
     static QByteArray replacedText(const QByteArray& original, const QString& section);
+    /*! The lines of \a original that hold keys of \a section, as a text of
+        their own that QSettings reads as it reads them in \a original: its
+        sections as they are, its [General] lines below a [General] header of
+        their own where other sections come before them. A save hands QSettings
+        this instead of the whole store; the caller checks the result. */
+    static QByteArray sectionText(const QByteArray& original, const QString& section);
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "KsStoreContent_p.h"
 
+#include "KsExactValue_p.h"
 #include "KsIniText_p.h"
 
 #include <QDataStream>
@@ -16,13 +17,6 @@
 #include <cstring>
 
 namespace {
-bool sameBits(double a, double b)
-{
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // The arguments of "@Rect(1 2 3 4)" from the '(' at \a open, split as Qt
 // splits them (a ')' before the end ends an item but does not clear it).
 QStringList splitArgs(const QString& s, int open)
@@ -99,12 +93,15 @@ KsStoreContent::Reading KsStoreContent::read(const QByteArray& text, const QStri
     QString section;
     bool ownSection = prefix.isEmpty();
     bool mayHoldOwn = true; // [General], or a section above the prefix
-    int dataPos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    // The lines as QSettings walks a file (a byte order mark glued to the
+    // first key line), and each key as this build's QSettings reads it.
+    int dataPos = 0;
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
+    bool markLine = false;
     const char* const d = text.constData();
-    while (KsIniText::readLine(text, dataPos, lineStart, lineLen, equalsPos)) {
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
         if (d[lineStart] == '[') {
             section = KsIniText::sectionName(text, lineStart, lineLen);
             ownSection = section.startsWith(prefix);
@@ -115,16 +112,11 @@ KsStoreContent::Reading KsStoreContent::read(const QByteArray& text, const QStri
         }
         if (equalsPos < 0)
             continue;
-        int keyEnd = equalsPos;
-        while (keyEnd > lineStart && (d[keyEnd - 1] == ' ' || d[keyEnd - 1] == '\t'))
-            --keyEnd;
         // Only [General] and the sections above the prefix hold keys below it
         // ("version_4\settings\x" in [General]).
         QString key;
-        if (mayHoldOwn) {
-            key = section;
-            KsIniText::unescapeKey(text, lineStart, keyEnd, key);
-        }
+        if (mayHoldOwn)
+            key = KsIniText::key(text, section, lineStart, equalsPos);
         if (!ownSection && !key.startsWith(prefix)) {
             if (digest) {
                 ++result.otherLines;
@@ -215,56 +207,7 @@ bool KsStoreContent::isSameValue(const QVariant& known, const QVariant& value)
 #endif
 }
 
-// QVariant's == compares floating point fuzzily (doubles on Qt 5, QSizeF and
-// QPointF on both) and converts between types.
 bool KsStoreContent::identical(const QVariant& a, const QVariant& b)
 {
-    if (a.userType() != b.userType() || a.isValid() != b.isValid())
-        return false;
-    switch (a.userType()) {
-    case QMetaType::Double:
-        return sameBits(a.toDouble(), b.toDouble());
-    case QMetaType::Float:
-        return sameBits(double(a.toFloat()), double(b.toFloat()));
-    case QMetaType::QSizeF: {
-        const QSizeF x = a.toSizeF();
-        const QSizeF y = b.toSizeF();
-        return sameBits(x.width(), y.width()) && sameBits(x.height(), y.height());
-    }
-    case QMetaType::QPointF: {
-        const QPointF x = a.toPointF();
-        const QPointF y = b.toPointF();
-        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y());
-    }
-    case QMetaType::QRectF: {
-        const QRectF x = a.toRectF();
-        const QRectF y = b.toRectF();
-        return sameBits(x.x(), y.x()) && sameBits(x.y(), y.y()) && sameBits(x.width(), y.width())
-               && sameBits(x.height(), y.height());
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList();
-        const QVariantList y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i) {
-            if (!identical(x.at(i), y.at(i)))
-                return false;
-        }
-        return true;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap();
-        const QVariantMap y = b.toMap();
-        if (x.size() != y.size())
-            return false;
-        for (auto i = x.cbegin(), j = y.cbegin(); i != x.cend(); ++i, ++j) {
-            if (i.key() != j.key() || !identical(*i, *j))
-                return false;
-        }
-        return true;
-    }
-    default:
-        return !a.isValid() || a == b;
-    }
+    return KsExactValue::identical(a, b);
 }

@@ -175,19 +175,25 @@ KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text,
         QByteArray data;
         data.resize(int(st.st_size));
         qint64 done = 0;
-        // The file may grow or shrink while it is read: read to its end.
+        // The file may grow or shrink while it is read: read to its end. At
+        // the size it had, one byte more tells whether it grew: the text is
+        // never held twice over for the end of a file that did not.
         for (;;) {
             if (done == data.size()) {
-                if (data.size() >= limit) {
-                    char probe;
-                    const ssize_t n = ::read(fd, &probe, 1);
-                    if (n == 0)
-                        break;
+                char probe;
+                const ssize_t n = ::read(fd, &probe, 1);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n == 0)
+                    break;
+                if (n < 0 || data.size() >= limit) {
                     result = n < 0 ? Unreadable : TooLarge;
                     failed("reading", path, n < 0 ? QString() : tooLarge());
                     break;
                 }
                 data.resize(int(qMin<qint64>(limit, qMax<qint64>(4096, qint64(data.size()) * 2))));
+                data[int(done++)] = probe;
+                continue;
             }
             const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
             if (n < 0 && errno == EINTR)
@@ -273,15 +279,6 @@ bool KsStoreFile::create(const QString& path, const QByteArray& data, int permis
         errno = error;
     }
     return ok;
-}
-
-bool KsStoreFile::sync(const QString& path)
-{
-    const int fd = openRetrying(encoded(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return failed("opening", path);
-    const bool ok = syncFd(fd) || failed("syncing", path);
-    return (::close(fd) == 0 || failed("closing", path)) && ok;
 }
 
 bool KsStoreFile::replace(const QString& from, const QString& to)

@@ -1,6 +1,8 @@
 #ifndef KSSTOREFILE_P_H
 #define KSSTOREFILE_P_H
 
+#include "KsStoreNames_p.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,7 +16,7 @@ public:
     KsStoreFile() = delete;
 
     /*! The largest store read: a file beyond it is left alone, unread. */
-    static constexpr qint64 kMaxSize = qint64(512) * 1024 * 1024;
+    static constexpr qint64 kMaxSize = KsStoreNames::kMaxStoreSize;
 
     enum ReadResult {
         Read,       // the whole file is in the text
@@ -46,8 +48,6 @@ public:
         left and false returned. */
     static bool create(const QString& path, const QByteArray& data, int permissions,
                        bool durable = true);
-    /*! Syncs the file \a path to the disk. */
-    static bool sync(const QString& path);
     /*! Puts \a from, whose data must be synced already, in place of the store
         \a to: through a symbolic link to its target (as QSettings writes), with
         the old file's owner (when the saver may give it), exact permissions,

@@ -1,6 +1,7 @@
 #include "KsStoreLock_p.h"
 
 #include "KsStoreFile_p.h"
+#include "KsStoreNames_p.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -132,7 +133,7 @@ void clearIfAbandoned(const QString& name)
 } // namespace
 
 KsStoreLock::KsStoreLock(const QString& storeFile)
-    : m_name(storeFile + QStringLiteral(".lock"))
+    : m_name(storeFile + KsStoreNames::lockSuffix())
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "KsIniText_p.h"
 #include "KsStoreFile_p.h"
+#include "KsStoreNames_p.h"
 #include "KsVariantCheck_p.h"
 
 #include <QDateTime>
@@ -277,7 +278,7 @@ KsStoreMender::Scan KsStoreMender::scanOnce(const QByteArray& text)
 
 QString KsStoreMender::keepCopy(const QString& storeFile, const QByteArray& text)
 {
-    const QString base = storeFile + QStringLiteral(".corrupt-")
+    const QString base = storeFile + KsStoreNames::corruptInfix()
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     // The copy is as private as the store (or as a new file would be).
     const int permissions = qMax(0, KsStoreFile::permissions(storeFile)) & 0666;

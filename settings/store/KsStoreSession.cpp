@@ -8,6 +8,7 @@
 #include "KsStoreFile_p.h"
 #include "KsStoreLock_p.h"
 #include "KsStoreMender_p.h"
+#include "KsStoreNames_p.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -16,10 +17,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,15 +50,81 @@ QString shadowName(const QString& file)
     static QAtomicInt counter;
     const QString name = file + kShadowInfix + QString::number(qint64(::getpid())) + QLatin1Char('-')
                          + QString::number(counter.fetchAndAddRelaxed(1));
-    for (const QString& leftover : {name, name + QStringLiteral(".lock"), name + QStringLiteral("-joined")})
+    for (const QString& leftover : {name, name + KsStoreNames::lockSuffix(), name + QStringLiteral("-joined")})
         KsStoreFile::remove(leftover);
     return name;
+}
+
+// Where QSettings writes a save's text before the library checks it (nothing
+// of it is ever synced): the temporary folder the user chose (TMPDIR), else
+// memory where the system has a file system there, else the temporary folder.
+QString scratchFolder()
+{
+    static const QString folder = [] {
+        if (!qEnvironmentVariableIsEmpty("TMPDIR"))
+            return QDir::tempPath();
+        const QFileInfo memory(QStringLiteral("/dev/shm"));
+        return memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    }();
+    return folder;
+}
+
+const QString kScratchPrefix = QStringLiteral("rivurevo-save-");
+
+// A save's scratch folder, held by a flock() on it for as long as the save
+// runs: the kernel drops it when the saver dies, however it dies.
+class HeldFolder
+{
+public:
+    explicit HeldFolder(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~HeldFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Removes the scratch folders of savers that died mid-save (killed, or a
+// crash): this user's, a minute old at least (a live save takes its folder's
+// flock() right after making it) and held by nobody. Once a process.
+void removeDeadScratchFolders(const QString& base)
+{
+    static QAtomicInt done;
+    if (!done.testAndSetRelaxed(0, 1))
+        return;
+    const qint64 oldest = QDateTime::currentMSecsSinceEpoch() / 1000 - 60;
+    QDirIterator it(base, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileName().startsWith(kScratchPrefix))
+            continue;
+        const QByteArray path = QFile::encodeName(it.filePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        const bool dead = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && qint64(st.st_mtim.tv_sec) < oldest
+                          && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (dead)
+            QDir(it.filePath()).removeRecursively();
+        ::close(fd);
+    }
 }
 
 void removeShadow(const QString& shadow)
 {
     KsStoreFile::remove(shadow);
-    KsStoreFile::remove(shadow + QStringLiteral(".lock"));
+    KsStoreFile::remove(shadow + KsStoreNames::lockSuffix());
 }
 
 // The permissions of a file that replaces \a file: its own, or a new store's,
@@ -133,15 +205,19 @@ bool fallbacksAreSafe(const KsStoreLocation& location, bool* rawText, QList<QByt
     return true;
 }
 
-// QSettings tells no reason when it cannot write a file: as much written
-// beside \a shadow as the save needed tells it (a full disk, a quota, a file
-// size limit).
-QString whyUnwritten(const QString& shadow, qint64 size)
+// QSettings tells no reason when it cannot write a file, and where it writes
+// a save's text may fail for a reason that the store's own folder shares (a
+// file size limit): as much written beside \a shadow as the save needs tells
+// it (a full disk, a quota, a file size limit); else \a otherwise, or that
+// what QSettings wrote came out incomplete.
+QString whyUnwritten(const QString& shadow, qint64 size, const QString& otherwise)
 {
     const QString probe = shadow + QStringLiteral("-probe");
-    const bool written = KsStoreFile::create(probe, QByteArray(int(size), '\n'), 0600, false);
+    const bool written = KsStoreFile::create(probe, QByteArray(int(size + 64 * 1024), '\n'), 0600, false);
     const int error = errno;
     KsStoreFile::remove(probe);
+    if (written && !otherwise.isEmpty())
+        return otherwise;
     return KsStoreFile::failure(QStringLiteral("writing"), shadow,
                                 written ? QStringLiteral("what QSettings wrote came out incomplete")
                                         : QString::fromLocal8Bit(std::strerror(error)));
@@ -227,7 +303,7 @@ bool fallbacksAgree(QSettings& s, const QSet<QString>& stored, const QList<QByte
 bool isKeptAlready(const QString& file, const QByteArray& text)
 {
     const QFileInfo store(file);
-    const QString prefix = store.fileName() + QStringLiteral(".corrupt-");
+    const QString prefix = store.fileName() + KsStoreNames::corruptInfix();
     QDirIterator it(store.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
@@ -296,7 +372,7 @@ QList<int> KsStoreSession::storedVersions() const
     if (!scan.isClean())
         text = scan.mendable ? scan.mended : QByteArray();
     QList<int> versions;
-    const QString prefix = QStringLiteral("version_");
+    const QString prefix = KsStoreNames::versionPrefix();
     const QString settings = QStringLiteral("/settings/");
     for (const QString& key : KsIniText::keys(text)) {
         if (!key.startsWith(prefix))
@@ -566,6 +642,11 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     forgetUnless(file, root);
     resolveBaseline();
     m_writeError.clear();
+    // Decided from the values and the file's stamp alone: no lock, no read.
+    if (isNothingToSave(file, values)) {
+        m_writeStatus = QSettings::NoError;
+        return;
+    }
     // A file size limit fails the save as a full disk does.
     const KsStoreFile::SizeLimitGuard sizeLimit;
     // As QSettings does: the folder first, then the lock in it.
@@ -587,151 +668,249 @@ bool KsStoreSession::writeFailed(const QString& why)
     return false;
 }
 
+// What a save found in the store under the lock.
+struct KsStoreSession::SaveText {
+    QByteArray text;  // the store's text, mended where it had to be
+    QString stamp;    // the file's stamp when it was read
+    bool rawText = false;
+    bool mended = false;
+    bool invalidText = false;
+};
+
+// What a save writes, and what the store must hold after it.
+struct KsStoreSession::SavePlan {
+    QString below;     // "version_4/settings/"
+    QString section;   // "version_4"
+    QString ownPrefix; // "version_4/"
+    KsStoreContent::Reading before;   // the store as the library read it
+    KsStoreContent::Reading expected; // before, without the removed keys
+    QHash<QString, QVariant> written;
+    // Keys back at the administrator's default, which the store gives up.
+    QHash<QString, QVariant> removed;
+    QSet<QString> stored; // the keys below the root the store keeps
+    bool isEmpty() const { return written.isEmpty() && removed.isEmpty(); }
+};
+
 bool KsStoreSession::saveLocked(const QString& file, const QString& root,
                                 const QHash<QString, QVariant>& values)
+{
+    SaveText found;
+    if (!readForSave(file, &found))
+        return false;
+    const SavePlan plan = planSave(found, root, values);
+    // Read as UTF-8 and written back, bytes that are no UTF-8 become U+FFFD:
+    // the text is kept aside first (once), when they lie in what QSettings
+    // rewrites; elsewhere they stay as they are.
+    const bool changesText = found.invalidText && rewritesInvalidText(found.text, plan.section);
+    if (plan.isEmpty() && !found.mended) {
+        // Nothing to save: the store is left as it is, not even touched.
+        m_stored = plan.stored;
+        m_rawText = found.rawText;
+        m_safeStamp = changesText ? QString() : found.stamp;
+        return true;
+    }
+    if (changesText && !keepCopyOnce(file, found.text))
+        return writeFailed(KsStoreFile::lastFailure());
+    // The store's text becomes the new one.
+    bool rawText = false;
+    if (!joinChecked(file, &found, plan, root, &rawText) || !putInPlace(file, found.text))
+        return false;
+    remember(plan, rawText, KsStoreFile::stamp(file));
+    return true;
+}
+
+bool KsStoreSession::readForSave(const QString& file, SaveText* found)
 {
     const QFileInfo info(file);
     if (info.exists() && !info.isWritable()) // a store made read-only stays as it is
         return writeFailed(KsStoreFile::failure(QStringLiteral("writing"), file, notWritable(info)));
-    QByteArray text;
-    if (!KsStoreFile::readWhole(file, &text)) // never replace what could not be read whole
+    if (!KsStoreFile::readWhole(file, &found->text)) // never replace what could not be read whole
         return writeFailed(KsStoreFile::lastFailure());
-    const QString stamp = KsStoreFile::stamp(file);
+    found->stamp = KsStoreFile::stamp(file);
+    found->rawText = m_rawText;
     // A file this session left and nobody touched since needs no check.
-    const bool untouched = !stamp.isEmpty() && stamp == m_safeStamp;
-    const QString section = root.section(QLatin1Char('/'), 0, 0);
-    bool rawText = m_rawText;
-    bool mended = false;
-    bool invalidText = false;
-    if (!untouched) {
-        const KsStoreMender::Scan scan = KsStoreMender::scan(text);
-        rawText = scan.rawText;
-        invalidText = scan.invalidText;
-        if (!scan.isClean()) {
-            // Whatever of the store is dropped is kept aside first.
-            if (!scan.mendable)
-                return writeFailed(KsStoreFile::failure(QStringLiteral("mending"), file,
-                                                        QStringLiteral("no mended text of it reads clean")));
-            if (!keepCopyOnce(file, text))
-                return writeFailed(KsStoreFile::lastFailure());
-            text = scan.mended;
-            mended = true;
-        }
-    }
+    if (!found->stamp.isEmpty() && found->stamp == m_safeStamp)
+        return true;
+    const KsStoreMender::Scan scan = KsStoreMender::scan(found->text);
+    found->rawText = scan.rawText;
+    found->invalidText = scan.invalidText;
+    if (scan.isClean())
+        return true;
+    // Whatever of the store is dropped is kept aside first.
+    if (!scan.mendable)
+        return writeFailed(KsStoreFile::failure(QStringLiteral("mending"), file,
+                                                QStringLiteral("no mended text of it reads clean")));
+    if (!keepCopyOnce(file, found->text))
+        return writeFailed(KsStoreFile::lastFailure());
+    found->text = scan.mended;
+    found->mended = true;
+    return true;
+}
 
+KsStoreSession::Change KsStoreSession::changeOf(const QString& key, const QVariant& value, bool inStore) const
+{
+    if (m_system.isLocked(key))
+        return Keep; // the administrator's, whatever the store holds
+    const auto known = m_known.constFind(key);
+    // Unchanged and in the store: what is there may be another writer's newer
+    // value. Unchanged and the administrator's default: a later default of
+    // theirs must reach this user.
+    if (known != m_known.constEnd() && isSameValue(*known, value) && (inStore || m_system.provides(key)))
+        return Keep;
+    if (m_system.provides(key) && isSameValue(m_system.value(key), value))
+        return inStore ? Remove : Keep;
+    return Write;
+}
+
+KsStoreSession::SavePlan KsStoreSession::planSave(const SaveText& found, const QString& root,
+                                                  const QHash<QString, QVariant>& values) const
+{
+    SavePlan plan;
+    plan.below = root + QLatin1Char('/');
+    plan.section = root.section(QLatin1Char('/'), 0, 0);
+    plan.ownPrefix = plan.section + QLatin1Char('/');
     // What the store holds now, as the library read it under the lock: the
     // measure of everything below, not QSettings' own read of the file.
-    const QString below = root + QLatin1Char('/');
-    const QString ownPrefix = section + QLatin1Char('/');
-    const KsStoreContent::Reading before = KsStoreContent::read(text, ownPrefix, true);
-    QHash<QString, QVariant> written;
-    // Keys back at the administrator's default, which the store gives up.
-    QHash<QString, QVariant> removed;
-    KsStoreContent::Reading expected = before;
+    plan.before = KsStoreContent::read(found.text, plan.ownPrefix, true);
+    plan.expected = plan.before;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (m_system.isLocked(it.key()))
-            continue; // the administrator's, whatever the store holds
-        const auto known = m_known.constFind(it.key());
-        // Unchanged and in the store: what is there may be another writer's
-        // newer value. Unchanged and the administrator's default: a later
-        // default of theirs must reach this user.
-        if (known != m_known.constEnd() && isSameValue(*known, it.value())
-            && (before.values.contains(below + it.key()) || m_system.provides(it.key())))
-            continue;
-        if (m_system.provides(it.key()) && isSameValue(m_system.value(it.key()), it.value())) {
-            if (expected.values.remove(below + it.key()) > 0)
-                removed.insert(it.key(), it.value());
-            continue;
+        switch (changeOf(it.key(), it.value(), plan.before.values.contains(plan.below + it.key()))) {
+        case Keep:
+            break;
+        case Remove:
+            plan.expected.values.remove(plan.below + it.key());
+            plan.removed.insert(it.key(), it.value());
+            break;
+        case Write:
+            plan.written.insert(it.key(), it.value());
+            break;
         }
-        written.insert(it.key(), it.value());
     }
-    QSet<QString> stored;
-    for (auto it = expected.values.cbegin(); it != expected.values.cend(); ++it) {
-        if (it.key().startsWith(below))
-            stored.insert(it.key().mid(below.size()));
+    for (auto it = plan.expected.values.cbegin(); it != plan.expected.values.cend(); ++it) {
+        if (it.key().startsWith(plan.below))
+            plan.stored.insert(it.key().mid(plan.below.size()));
     }
-    // Read as UTF-8 and written back, bytes that are no UTF-8 become U+FFFD:
-    // the text is kept aside first (once), when they lie in what QSettings
-    // rewrites; elsewhere they stay as they are.
-    const bool changesText = invalidText && rewritesInvalidText(text, section);
-    if (written.isEmpty() && removed.isEmpty() && !mended) {
-        // Nothing to save: the store is left as it is, not even touched.
-        m_stored = stored;
-        m_rawText = rawText;
-        m_safeStamp = changesText ? QString() : stamp;
-        return true;
-    }
-    if (changesText && !keepCopyOnce(file, text))
-        return writeFailed(KsStoreFile::lastFailure());
+    return plan;
+}
 
-    // QSettings writes the new text into a file of its own beside the store,
-    // starting from the store's text as it is now.
-    const QString shadow = shadowName(file);
-    const int mode = replacementMode(file);
-    if (!KsStoreFile::create(shadow, text, mode, false)) {
-        removeShadow(shadow);
-        return writeFailed(KsStoreFile::lastFailure());
+bool KsStoreSession::isNothingToSave(const QString& file, const QHash<QString, QVariant>& values) const
+{
+    // The file as this session left it: the keys it holds below the root are
+    // the stored ones, and a save would find nothing to write.
+    if (m_safeStamp.isEmpty() || KsStoreFile::stamp(file) != m_safeStamp)
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (changeOf(it.key(), it.value(), m_stored.contains(it.key())) != Keep)
+            return false;
     }
+    return true;
+}
+
+bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const SavePlan& plan,
+                                 const QString& root, bool* rawText)
+{
+    // QSettings writes the current version's section in a folder of this save's
+    // own, in memory where there is one: its text is read back and checked
+    // before anything of it reaches the store, which is written once, synced.
+    // Given only the lines of the section, QSettings writes what it writes of
+    // them in the whole store; where it reads them otherwise (a text that ends
+    // in an open quote, say), it is given the whole store, and the check is
+    // the judge of either.
+    removeDeadScratchFolders(scratchFolder());
+    const QTemporaryDir folder(scratchFolder() + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"));
+    if (!folder.isValid())
+        return writeFailed(KsStoreFile::failure(QStringLiteral("creating the folder"), folder.path()));
+    const HeldFolder held(folder.path());
+    const QString scratch = folder.filePath(QStringLiteral("section.ini"));
+    for (const bool whole : {false, true}) {
+        // The first attempt made the store's text into the joined one: the
+        // store is read again, under the same lock.
+        if (whole && !readForSave(file, found))
+            return false;
+        KsStoreFile::clearFailure();
+        QByteArray saved;
+        bool written = false;
+        {
+            const QByteArray input = whole ? found->text : KsSectionSplice::sectionText(found->text, plan.section);
+            written = writtenByQSettings(scratch, input, found->rawText, plan, root, &saved);
+        }
+        KsStoreFile::remove(scratch);
+        KsStoreFile::remove(scratch + KsStoreNames::lockSuffix());
+        if (!written)
+            break;
+        // Every section but the current version's stays as the store had it,
+        // byte for byte; the result must hold what the store held, and the
+        // new values. Made in the text's own buffer: a large store is not
+        // held twice.
+        KsSectionSplice::keepOtherSectionsInPlace(found->text, saved, plan.section);
+        const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
+        if (check.isClean()
+            && holdsSaved(KsStoreContent::read(found->text, plan.ownPrefix, true), plan.expected, plan.written,
+                          plan.below)) {
+            *rawText = check.rawText;
+            return true;
+        }
+    }
+    const QString failure = KsStoreFile::lastFailure();
+    return writeFailed(whyUnwritten(shadowName(file), found->text.size(), failure));
+}
+
+bool KsStoreSession::writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,
+                                        const SavePlan& plan, const QString& root, QByteArray* saved)
+{
+    // Never synced: the file is this save's alone, read back at once.
+    if (!KsStoreFile::create(scratch, input, 0600, false))
+        return false;
     {
-        QSettings s(shadow, QSettings::IniFormat);
+        QSettings s(scratch, QSettings::IniFormat);
+        // Written in place: the file is read back and checked, not trusted.
+        s.setAtomicSyncRequired(false);
         if (rawText)
             KsStoreEncoding::apply(s);
         {
             const KsGroupScope scope(s, root);
-            for (auto it = written.cbegin(); it != written.cend(); ++it)
+            for (auto it = plan.written.cbegin(); it != plan.written.cend(); ++it)
                 s.setValue(it.key(), it.value());
-            for (auto it = removed.cbegin(); it != removed.cend(); ++it)
+            for (auto it = plan.removed.cbegin(); it != plan.removed.cend(); ++it)
                 s.remove(it.key());
         }
         s.sync();
-        if (s.status() != QSettings::NoError) {
-            removeShadow(shadow);
-            return writeFailed(whyUnwritten(shadow, text.size() + 64 * 1024));
-        }
+        if (s.status() != QSettings::NoError)
+            return false;
     }
-    // QSaveFile (Qt 5) reports success after a failed final flush, and
-    // QSettings reports none when its read of the file failed: only what is
-    // on the disk counts, read back by the library.
-    KsStoreFile::clearFailure();
-    QByteArray saved;
-    bool complete = KsStoreFile::sync(shadow) && KsStoreFile::read(shadow, &saved) == KsStoreFile::Read;
-    // Every section but the current version's stays as the store had it, byte
-    // for byte; the result must hold what the store held, and the new values.
-    const QByteArray joined = complete ? KsSectionSplice::keepOtherSections(text, saved, section) : QByteArray();
-    KsStoreMender::Scan check;
-    if (complete) {
-        check = KsStoreMender::scan(joined);
-        complete = check.isClean() && holdsSaved(KsStoreContent::read(joined, ownPrefix, true), expected, written, below);
-    }
-    QString replacement = shadow;
-    const QString joinedFile = shadow + QStringLiteral("-joined");
-    if (complete && joined != saved) {
-        complete = KsStoreFile::create(joinedFile, joined, mode);
-        replacement = joinedFile;
-    }
-    if (complete) {
-        KsStoreFile::moveTimeForward(replacement, KsStoreFile::modifiedMs(file));
-        complete = KsStoreFile::replace(replacement, file);
-    }
-    if (!complete) {
+    // QSettings reports no failure of its read of the file: only what is in
+    // the file counts, read back by the library.
+    return KsStoreFile::read(scratch, saved) == KsStoreFile::Read;
+}
+
+bool KsStoreSession::putInPlace(const QString& file, const QByteArray& joined)
+{
+    // Written and synced beside the store, then renamed over it and the
+    // folder synced.
+    const QString shadow = shadowName(file);
+    if (!KsStoreFile::create(shadow, joined, replacementMode(file))) {
         removeShadow(shadow);
-        KsStoreFile::remove(joinedFile);
-        return writeFailed(KsStoreFile::lastFailure().isEmpty() ? whyUnwritten(shadow, text.size() + 64 * 1024)
-                                                                : KsStoreFile::lastFailure());
+        return writeFailed(KsStoreFile::lastFailure());
     }
-    if (replacement != shadow)
-        KsStoreFile::remove(shadow);
-    KsStoreFile::remove(shadow + QStringLiteral(".lock"));
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
-        m_known.insert(it.key(), it.value());
-        stored.insert(it.key());
+    KsStoreFile::moveTimeForward(shadow, KsStoreFile::modifiedMs(file));
+    if (!KsStoreFile::replace(shadow, file)) {
+        removeShadow(shadow);
+        return writeFailed(KsStoreFile::lastFailure());
     }
-    for (auto it = removed.cbegin(); it != removed.cend(); ++it)
-        m_known.insert(it.key(), it.value());
-    m_stored = stored;
-    m_rawText = check.rawText;
-    m_safeStamp = KsStoreFile::stamp(file);
     return true;
+}
+
+void KsStoreSession::remember(const SavePlan& plan, bool rawText, const QString& stamp)
+{
+    m_stored = plan.stored;
+    for (auto it = plan.written.cbegin(); it != plan.written.cend(); ++it) {
+        m_known.insert(it.key(), it.value());
+        m_stored.insert(it.key());
+    }
+    for (auto it = plan.removed.cbegin(); it != plan.removed.cend(); ++it)
+        m_known.insert(it.key(), it.value());
+    m_rawText = rawText;
+    m_safeStamp = stamp;
 }
 
 bool KsStoreSession::holdsSaved(const KsStoreContent::Reading& after,

@@ -95,8 +95,23 @@ private:
     void failRead();
     void readPrivately(const QString& root, const QByteArray& text,
                        const std::function<void(QSettings&)>& readGroups);
+    // The steps of a save, in order, each under the store's lock.
+    struct SaveText;
+    struct SavePlan;
+    enum Change { Keep, Write, Remove };
     bool saveLocked(const QString& file, const QString& root,
                     const QHash<QString, QVariant>& values);
+    bool readForSave(const QString& file, SaveText* found);
+    Change changeOf(const QString& key, const QVariant& value, bool inStore) const;
+    SavePlan planSave(const SaveText& found, const QString& root,
+                      const QHash<QString, QVariant>& values) const;
+    bool isNothingToSave(const QString& file, const QHash<QString, QVariant>& values) const;
+    bool joinChecked(const QString& file, SaveText* found, const SavePlan& plan, const QString& root,
+                     bool* rawText);
+    static bool writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,
+                                   const SavePlan& plan, const QString& root, QByteArray* saved);
+    bool putInPlace(const QString& file, const QByteArray& joined);
+    void remember(const SavePlan& plan, bool rawText, const QString& stamp);
     static bool holdsSaved(const KsStoreContent::Reading& after,
                            const KsStoreContent::Reading& before,
                            const QHash<QString, QVariant>& written, const QString& below);

@@ -5,6 +5,7 @@
 #include "KsStoreFile_p.h"
 #include "KsStoreLocation_p.h"
 #include "KsStoreMender_p.h"
+#include "KsStoreNames_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,9 +35,9 @@ QByteArray screenedText(const QString& file)
     if (result == KsStoreFile::Missing || !QFileInfo::exists(file))
         return QByteArray();
     if (result != KsStoreFile::Read) {
-        qWarning("KsSystemDefaults::read: '%s' is not a readable regular file of at most 512 MiB; "
+        qWarning("KsSystemDefaults::read: '%s' is not a readable regular file of at most %s; "
                  "its defaults and locks are left out",
-                 qPrintable(QDir::toNativeSeparators(file)));
+                 qPrintable(QDir::toNativeSeparators(file)), qPrintable(KsStoreNames::maxStoreSizeText()));
         return QByteArray();
     }
     const KsStoreMender::Scan scan = KsStoreMender::scan(text);

@@ -17,9 +17,12 @@ constexpr double c_intMin = double(std::numeric_limits<int>::min());
 constexpr double c_intMax = double(std::numeric_limits<int>::max());
 
 /*! Whether \a a and \a b are the same double to the bit: 0.0 and -0.0 differ,
-    a NaN equals the same NaN. For equality of values that are kept, not computed. */
+    a NaN equals a NaN (whatever its payload: the store writes every NaN as
+    "nan"). For equality of values that are kept, not computed. */
 inline bool sameBits(double a, double b)
 {
+    if (std::isnan(a) && std::isnan(b))
+        return true;
     quint64 x = 0;
     quint64 y = 0;
     std::memcpy(&x, &a, sizeof x);

@@ -63,6 +63,11 @@ void checkSplice(const QByteArray& text, const RvIni::Reading& original)
     QFile::remove(path);
     const RvIni::Reading saved = RvIni::readWithQSettings(written, g_folder);
     const QByteArray joined = KsSectionSplice::keepOtherSections(text, written, QStringLiteral("version_4"));
+    QByteArray inPlace = text;
+    inPlace.detach();
+    KsSectionSplice::keepOtherSectionsInPlace(inPlace, written, QStringLiteral("version_4"));
+    if (inPlace != joined)
+        disagree("splice in place", QString::fromLatin1(RvIni::printable(QVariant(text))));
     const RvIni::Reading result = RvIni::readWithQSettings(joined, g_folder);
     if (result.status != QSettings::NoError)
         disagree("splice", QStringLiteral("QSettings cannot parse the joined text %1")

@@ -7,6 +7,7 @@
 #include <SettingsDescriptions.h>
 
 #include <KsSettingKey_p.h>
+#include <KsStoreNames_p.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
@@ -53,8 +54,7 @@ const QStringList& CliStore::groupNames()
 
 QString CliStore::keptCopyMark()
 {
-    // The library spells it in its mender; it has no name of its own there.
-    return QStringLiteral(".corrupt-");
+    return KsStoreNames::corruptInfix();
 }
 
 KsSettingsManager& CliStore::manager()

@@ -5,6 +5,7 @@
 
 #include <KsStoreContent_p.h>
 #include <KsStoreLocation_p.h>
+#include <KsStoreNames_p.h>
 #include <KsVariantCheck_p.h>
 
 #include <QDir>
@@ -112,7 +113,7 @@ bool SettingsLightPath::suits(const QStringList& arguments)
     if (!readChecked(file, &values))
         return false;
     if (set) {
-        const QString own = QStringLiteral("version_%1/settings/").arg(KsDocument::getCurrentVersion().getMajor());
+        const QString own = KsStoreNames::settingsRoot(KsDocument::getCurrentVersion().getMajor()) + QLatin1Char('/');
         if (!values.contains(own + kFontKey))
             return false;
     }

@@ -1,5 +1,7 @@
 #include "ValueCodec.h"
 
+#include <KsExactValue_p.h>
+
 #include <QColor>
 #include <QDataStream>
 #include <QFont>
@@ -474,18 +476,9 @@ bool ValueCodec::same(const QVariant& a, const QVariant& b)
 {
     if (a.userType() != b.userType())
         return false;
+    // A font as stored: its text.
     if (a.userType() == QMetaType::QFont)
         return a.value<QFont>().toString() == b.value<QFont>().toString();
-    // Exact: QVariant's == and QSizeF's compare floating point fuzzily, and an
-    // infinity never equals itself that way.
-    auto sameNumber = [](double x, double y) {
-        return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
-    };
-    if (a.userType() == QMetaType::Double)
-        return sameNumber(a.toDouble(), b.toDouble());
-    if (a.userType() == QMetaType::QSizeF) {
-        const QSizeF x = a.toSizeF(), y = b.toSizeF();
-        return sameNumber(x.width(), y.width()) && sameNumber(x.height(), y.height());
-    }
-    return a == b;
+    // Otherwise exactly, as the library's save compares.
+    return KsExactValue::identical(a, b);
 }
