@@ -48,6 +48,8 @@ private Q_SLOTS:
     void killedSaversLeftoversRemoved_data();
     void killedSaversLeftoversRemoved();
     void deadSaversScratchRemoved();
+    void unusableScratchFolderSavesBesideStore_data();
+    void unusableScratchFolderSavesBesideStore();
     void otherVersionsKeptByteForByte_data();
     void otherVersionsKeptByteForByte();
     void awkwardStoresKeptByteForByte_data();
@@ -652,6 +654,50 @@ void tst_storesaving::deadSaversScratchRemoved()
     QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{QStringLiteral("other-program-folder"), QStringLiteral("rivurevo-save-held01"),
                           QStringLiteral("rivurevo-save-new001")}));
+}
+
+void tst_storesaving::unusableScratchFolderSavesBesideStore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder that is gone") << QStringLiteral("missing");
+    QTest::newRow("a file, not a folder") << QStringLiteral("file");
+    QTest::newRow("a named pipe") << QStringLiteral("fifo");
+}
+
+// Where the scratch folder cannot be made (a TMPDIR that is gone, or not a
+// folder; a full /dev/shm likewise), the save makes it in the store's own
+// folder: the change lands and nothing is left beside the store.
+void tst_storesaving::unusableScratchFolderSavesBesideStore()
+{
+    QFETCH(QString, kind);
+    const QByteArray before = populatedStore();
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scratch = tmp.filePath(QStringLiteral("scratch"));
+    if (kind == QLatin1String("file"))
+        RvStore::writeFile(scratch, "not a folder\n");
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(scratch).constData(), 0600), 0);
+    const QStringList beside = QDir(QFileInfo(RvTest::storeFile()).absolutePath())
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString copy = tmp.filePath(QStringLiteral("after-save.conf"));
+    child.start(QStringLiteral(RV_STORE_CHILD), {QStringLiteral("save"), RvTest::homeDir() + QStringLiteral("/config"), copy});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QByteArray out = child.readAllStandardOutput();
+    QVERIFY2(out.startsWith("status 0 "), out.constData());
+    const QByteArray after = RvStore::readAll(copy);
+    QVERIFY(after != before);
+    QVERIFY2(after.contains("settings\\general\\grid\\dx=22\n"), after.constData());
+    QCOMPARE(QDir(QFileInfo(RvTest::storeFile()).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             beside);
 }
 
 void tst_storesaving::otherVersionsKeptByteForByte_data()

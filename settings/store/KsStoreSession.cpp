@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <QDateTime>
@@ -99,9 +101,14 @@ private:
 // flock() right after making it) and held by nobody. Once a process.
 void removeDeadScratchFolders(const QString& base)
 {
-    static QAtomicInt done;
-    if (!done.testAndSetRelaxed(0, 1))
-        return;
+    static QBasicMutex mutex;
+    static QSet<QString> done;
+    {
+        const QMutexLocker locker(&mutex);
+        if (done.contains(base))
+            return;
+        done.insert(base);
+    }
     const qint64 oldest = QDateTime::currentMSecsSinceEpoch() / 1000 - 60;
     QDirIterator it(base, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
@@ -816,42 +823,56 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
     // them in the whole store; where it reads them otherwise (a text that ends
     // in an open quote, say), it is given the whole store, and the check is
     // the judge of either.
-    removeDeadScratchFolders(scratchFolder());
-    const QTemporaryDir folder(scratchFolder() + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"));
-    if (!folder.isValid())
-        return writeFailed(KsStoreFile::failure(QStringLiteral("creating the folder"), folder.path()));
-    const HeldFolder held(folder.path());
-    const QString scratch = folder.filePath(QStringLiteral("section.ini"));
-    for (const bool whole : {false, true}) {
-        // The first attempt made the store's text into the joined one: the
-        // store is read again, under the same lock.
-        if (whole && !readForSave(file, found))
-            return false;
-        KsStoreFile::clearFailure();
-        QByteArray saved;
-        bool written = false;
-        {
-            const QByteArray input = whole ? found->text : KsSectionSplice::sectionText(found->text, plan.section);
-            written = writtenByQSettings(scratch, input, found->rawText, plan, root, &saved);
+    // Where that folder cannot be made or written (a full /dev/shm, a TMPDIR
+    // that is gone), it is made in the store's own folder instead, as a save
+    // beside the store needs room there anyway.
+    const QString bases[] = {scratchFolder(), QFileInfo(file).absolutePath()};
+    QString failure;
+    for (const QString& base : bases) {
+        removeDeadScratchFolders(base);
+        const QTemporaryDir folder(base + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"));
+        if (!folder.isValid()) {
+            failure = KsStoreFile::failure(QStringLiteral("creating the folder"), folder.path());
+            continue;
         }
-        KsStoreFile::remove(scratch);
-        KsStoreFile::remove(scratch + KsStoreNames::lockSuffix());
-        if (!written)
-            break;
-        // Every section but the current version's stays as the store had it,
-        // byte for byte; the result must hold what the store held, and the
-        // new values. Made in the text's own buffer: a large store is not
-        // held twice.
-        KsSectionSplice::keepOtherSectionsInPlace(found->text, saved, plan.section);
-        const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
-        if (check.isClean()
-            && holdsSaved(KsStoreContent::read(found->text, plan.ownPrefix, true), plan.expected, plan.written,
-                          plan.below)) {
-            *rawText = check.rawText;
-            return true;
+        const HeldFolder held(folder.path());
+        const QString scratch = folder.filePath(QStringLiteral("section.ini"));
+        for (const bool whole : {false, true}) {
+            // The first attempt made the store's text into the joined one: the
+            // store is read again, under the same lock.
+            if (whole && !readForSave(file, found))
+                return false;
+            KsStoreFile::clearFailure();
+            QByteArray saved;
+            bool written = false;
+            {
+                const QByteArray input = whole ? found->text : KsSectionSplice::sectionText(found->text, plan.section);
+                written = writtenByQSettings(scratch, input, found->rawText, plan, root, &saved);
+            }
+            KsStoreFile::remove(scratch);
+            KsStoreFile::remove(scratch + KsStoreNames::lockSuffix());
+            failure = KsStoreFile::lastFailure();
+            // Nothing joined: the next folder starts from the store's text.
+            if (!written)
+                break;
+            // Every section but the current version's stays as the store had
+            // it, byte for byte; the result must hold what the store held, and
+            // the new values. Made in the text's own buffer: a large store is
+            // not held twice.
+            KsSectionSplice::keepOtherSectionsInPlace(found->text, saved, plan.section);
+            const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
+            if (check.isClean()
+                && holdsSaved(KsStoreContent::read(found->text, plan.ownPrefix, true), plan.expected, plan.written,
+                              plan.below)) {
+                *rawText = check.rawText;
+                return true;
+            }
+            // QSettings' text of the whole store fails the check: no other
+            // folder makes it pass.
+            if (whole)
+                return writeFailed(whyUnwritten(shadowName(file), found->text.size(), failure));
         }
     }
-    const QString failure = KsStoreFile::lastFailure();
     return writeFailed(whyUnwritten(shadowName(file), found->text.size(), failure));
 }
 
