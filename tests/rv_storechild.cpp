@@ -11,7 +11,8 @@
 //   rv_storechild one STORE_DIR KEY VALUE
 //       sets one key through its group's setter and exits (many run at once).
 //   rv_storechild burst STORE_DIR N
-//       sets general/grid/dx to 1, 2, ... N, each a save of its own.
+//       sets general/grid/dx to 1, 2, ... N, each a save of its own; prints
+//       "burst_ms T", the time from before the first save to after the last.
 //   rv_storechild save STORE_DIR COPY
 //       one save of general/grid/dx = 22 with the fault injector (tests/faultfs)
 //       armed, when it is preloaded; copies the store as that save left it to
@@ -21,6 +22,7 @@
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -121,8 +123,12 @@ int runOne(const QString& key, const QString& value)
 int runBurst(int saves)
 {
     KsSettingsManager& m = KsSettingsManager::i();
+    QElapsedTimer timer;
+    timer.start();
     for (int dx = 1; dx <= saves; ++dx)
         RvStore::setOne(m, kShared, dx);
+    std::printf("burst_ms %lld\n", timer.elapsed());
+    std::fflush(stdout);
     KsSettingsManager::destroyInstance();
     return 0;
 }
