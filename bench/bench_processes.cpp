@@ -8,12 +8,21 @@
 #include "bench_common.h"
 
 #include <KsDocument.h>
+#include <KsGrid.h>
+#include <KsSettingsManager.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
+
+#include <algorithm>
 
 namespace bench {
 namespace {
@@ -90,6 +99,103 @@ void tool(benchmark::State& state, std::string command, std::string toolStore, s
     }
 }
 
+// Following the store: another process saves one key (the general group's
+// setter), and this process's watching manager emits the group's signal
+// while the tool's monitor, watching the same store, prints the key's line.
+// Both are timed from the moment the saver's setter returned, on the steady
+// clock all processes share; the monitor's figure includes the pipe to here.
+// There is no plain-Qt pair: the row holds the latency against its budget.
+void follow(benchmark::State& state, std::string store)
+{
+    constexpr double kBudgetNs = 3e6;
+    const QString dir = QString::fromStdString(store);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    KsSettingsManager::destroyInstance();
+    const KsSettingsManager::SpellCheckLoading loading = KsSettingsManager::getSpellCheckLoading();
+    KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
+    KsSettingsManager& m = KsSettingsManager::createInstance();
+    m.setStoreWatched(true);
+
+    Clock::time_point signalled, printed;
+    bool gotSignal = false, gotLine = false;
+    QObject::connect(&m, &KsSettingsManager::sigGeneralSettingsChanged, [&] {
+        signalled = Clock::now();
+        gotSignal = true;
+    });
+    QProcess monitor;
+    QByteArray monitorOut;
+    QObject::connect(&monitor, &QProcess::readyReadStandardOutput, [&] {
+        monitorOut += monitor.readAllStandardOutput();
+        if (monitorOut.contains('\n')) {
+            printed = Clock::now();
+            gotLine = true;
+            monitorOut.clear();
+        }
+    });
+    monitor.setProcessChannelMode(QProcess::SeparateChannels);
+    monitor.start(QString::fromStdString(programDir() + "/folivane-settings"),
+                  {QStringLiteral("--store"), dir, QStringLiteral("monitor"), QStringLiteral("general/grid/dx")});
+    // Waits until the signal, the monitor's line and the saver's end have come.
+    auto save = [&](int value, double* toSignal, double* toLine) {
+        gotSignal = gotLine = false;
+        QProcess saver;
+        saver.start(QString::fromStdString(programDir() + "/rivurevo-bench-startup"),
+                    {QStringLiteral("--store"), dir, QStringLiteral("save-dx"), QString::number(value)});
+        QElapsedTimer timeout;
+        timeout.start();
+        while (!(gotSignal && gotLine && saver.state() == QProcess::NotRunning) && timeout.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const QByteArray out = saver.readAllStandardOutput();
+        const int at = out.indexOf("saved_at_ns ");
+        if (!gotSignal || !gotLine || at < 0)
+            return false;
+        const Clock::time_point saved{std::chrono::nanoseconds(out.mid(at + 12).trimmed().toLongLong())};
+        *toSignal = nanoseconds(signalled - saved);
+        *toLine = nanoseconds(printed - saved);
+        return true;
+    };
+    // The monitor is watching once it has printed a first change.
+    double ignored[2];
+    int value = m.getGeneralSettings().getGrid().getDx() == 43 ? 44 : 43;
+    bool ready = false;
+    for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
+        ready = save(value, &ignored[0], &ignored[1]);
+        value = value == 43 ? 44 : 43;
+    }
+    std::vector<double> toSignal, toLine;
+    for (auto _ : state) {
+        if (!ready)
+            break;
+        double ns[2];
+        if (!save(value, &ns[0], &ns[1])) {
+            state.SkipWithError("a save was not followed within 10 s");
+            break;
+        }
+        value = value == 43 ? 44 : 43;
+        toSignal.push_back(ns[0]);
+        toLine.push_back(ns[1]);
+    }
+    if (!ready)
+        state.SkipWithError("the monitor never printed a change");
+    monitor.terminate();
+    monitor.waitForFinished(5000);
+    m.setStoreWatched(false);
+    KsSettingsManager::destroyInstance();
+    KsSettingsManager::setSpellCheckLoading(loading);
+    const QString home = QFileInfo(dir).path() + QStringLiteral("/config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+    if (toSignal.empty())
+        return;
+    state.counters["signal_ns"] = median(toSignal);
+    state.counters["monitor_ns"] = median(toLine);
+    report({"following: another process's save to the manager's signal, vs 3 ms", median(toSignal), kBudgetNs,
+            median(toSignal) / kBudgetNs, 1.0, Unit::Nanoseconds});
+    report({"following: another process's save to monitor's line, vs 3 ms", median(toLine), kBudgetNs,
+            median(toLine) / kBudgetNs, 1.0, Unit::Nanoseconds});
+}
+
 // 1,000 groups of 100 keys, as other major versions leave them.
 void addForeignKeys(const QString& dir)
 {
@@ -122,6 +228,9 @@ void registerProcessBenchmarks(const QString& home)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("process/destroy", destroy, s(copyStore(home, QStringLiteral("destroy"))))
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("process/follow", follow, s(copyStore(home, QStringLiteral("follow"))))
+        ->Iterations(std::max(runs, 21))->Unit(benchmark::kMillisecond);
 
     std::string kconfigFile;
     if (QFileInfo(QStringLiteral("/usr/bin/kreadconfig5")).isExecutable()
