@@ -47,13 +47,17 @@ void startUp(benchmark::State& state, std::string store)
 }
 
 // The manager's start-up without Hunspell (OnDemandLoading opens nothing at
-// creation) against plain QSettings reading the same store.
-void storeRead(benchmark::State& state, std::string store, std::string what, double goal)
+// creation) against plain QSettings reading the same store: the time of the
+// read, and the peak memory of the whole process (the same program on both
+// sides, so all but the read is alike).
+void storeRead(benchmark::State& state, std::string store, std::string what, double goal, double memoryGoal)
 {
     const Samples samples
         = runSides(state, {{"library", {startupHelper(), "--store", store, "create-on-demand"}},
                            {"raw", {startupHelper(), "--store", store, "raw-read"}}});
     reportSamples(samples, what, "library/create_ns", "raw/create_ns", goal);
+    reportSamples(samples, what.substr(0, what.find(':')) + ": peak memory of the process", "library/maxrss_kib",
+                  "raw/maxrss_kib", memoryGoal, Unit::KiB);
 }
 
 void destroy(benchmark::State& state, std::string store)
@@ -206,6 +210,21 @@ void addForeignKeys(const QString& dir)
                            QStringLiteral("value %1 of an older release").arg(k));
     }
 }
+// As addForeignKeys(), \a groups of them, written as text: QSettings would
+// take long over a million keys.
+void addForeignText(const QString& dir, int groups)
+{
+    QFile file(storeFile(dir));
+    if (!file.open(QIODevice::Append))
+        return;
+    for (int g = 0; g < groups; ++g) {
+        QByteArray text = "\n[version_" + QByteArray::number(1000 + g) + "]\n";
+        for (int k = 0; k < 100; ++k)
+            text += "settings\\foreign\\key_" + QByteArray::number(k) + "=value " + QByteArray::number(k)
+                    + " of an older release\n";
+        file.write(text);
+    }
+}
 } // namespace
 
 void registerProcessBenchmarks(const QString& home)
@@ -217,14 +236,21 @@ void registerProcessBenchmarks(const QString& home)
     benchmark::RegisterBenchmark("process/store-read", storeRead, startupStore,
                                  std::string("store read at start-up: createInstance (OnDemandLoading) vs "
                                              "QSettings (reported only)"),
-                                 0.0)
+                                 0.0, 0.0)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
     const QString bigStore = copyStore(home, QStringLiteral("foreign"));
     addForeignKeys(bigStore);
     benchmark::RegisterBenchmark("process/store-read-100k", storeRead, s(bigStore),
                                  std::string("store read at start-up, 100000 foreign keys: createInstance "
                                              "(OnDemandLoading) vs QSettings"),
-                                 1.3)
+                                 1.3, 1.1)
+        ->Iterations(runs)->Unit(benchmark::kMillisecond);
+    const QString hugeStore = copyStore(home, QStringLiteral("foreign-1m"));
+    addForeignText(hugeStore, 10000);
+    benchmark::RegisterBenchmark("process/store-read-1m", storeRead, s(hugeStore),
+                                 std::string("store read at start-up, 1000000 foreign keys: createInstance "
+                                             "(OnDemandLoading) vs QSettings (reported only)"),
+                                 0.0, 1.1)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("process/destroy", destroy, s(copyStore(home, QStringLiteral("destroy"))))
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
