@@ -108,6 +108,7 @@ void tool(benchmark::State& state, std::string command, std::string toolStore, s
 // while the tool's monitor, watching the same store, prints the key's line.
 // Both are timed from the moment the saver's setter returned, on the steady
 // clock all processes share; the monitor's figure includes the pipe to here.
+// The saver starts 50 ms after the last save was followed.
 // There is no plain-Qt pair: the row holds the latency against its budget.
 void follow(benchmark::State& state, std::string store)
 {
@@ -142,6 +143,12 @@ void follow(benchmark::State& state, std::string store)
                   {QStringLiteral("--store"), dir, QStringLiteral("monitor"), QStringLiteral("general/grid/dx")});
     // Waits until the signal, the monitor's line and the saver's end have come.
     auto save = [&](int value, double* toSignal, double* toLine) {
+        // Saves apart, as a user's are: one within 20 ms of the last read is
+        // gathered with it and read when that time is up.
+        QElapsedTimer apart;
+        apart.start();
+        while (apart.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         gotSignal = gotLine = false;
         QProcess saver;
         saver.start(QString::fromStdString(programDir() + "/rivurevo-bench-startup"),
