@@ -169,9 +169,9 @@ public:
         the store with the next save. A damaged or unreadable store changes
         nothing. A save is read about a millisecond after its notice; while
         saves keep coming, the store is read at most once in 20 ms, and
-        after the last of them. The
-        store's folder is watched, or the nearest folder above it that exists
-        (the watch never makes folders); once the system refuses a file watch
+        after the last of them. The store's folder is watched, or the
+        nearest folder above it that exists (the watch never makes
+        folders); once the system refuses a file watch
         (inotify's watches or instances used up) the manager looks at the
         file's size, times and inode every 500 ms instead, until the watch
         is turned off (isStorePolled()). Off by default. */
