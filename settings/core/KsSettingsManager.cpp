@@ -402,6 +402,8 @@ void KsSettingsManager::setStoreWatched(bool on)
     m_watcher = new QFileSystemWatcher(this);
     m_followTimer = new QTimer(this);
     m_followTimer->setSingleShot(true);
+    // A coarse timer may fire a little early, and the gap is a promise.
+    m_followTimer->setTimerType(Qt::PreciseTimer);
     m_followTimer->setInterval(kFollowMs);
     m_noticedInGap = false;
     connect(m_followTimer, &QTimer::timeout, this, &KsSettingsManager::followStore);
