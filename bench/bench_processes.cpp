@@ -8,6 +8,13 @@
 #include "bench_common.h"
 
 #include <KsDocument.h>
+#include <KsGrid.h>
+#include <KsSettingsManager.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +22,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bench {
@@ -40,13 +48,17 @@ void startUp(benchmark::State& state, std::string store)
 }
 
 // The manager's start-up without Hunspell (OnDemandLoading opens nothing at
-// creation) against plain QSettings reading the same store.
-void storeRead(benchmark::State& state, std::string store, std::string what, double goal)
+// creation) against plain QSettings reading the same store: the time of the
+// read, and the peak memory of the whole process (the same program on both
+// sides, so all but the read is alike).
+void storeRead(benchmark::State& state, std::string store, std::string what, double goal, double memoryGoal)
 {
     const Samples samples
         = runSides(state, {{"library", {startupHelper(), "--store", store, "create-on-demand"}},
                            {"raw", {startupHelper(), "--store", store, "raw-read"}}});
     reportSamples(samples, what, "library/create_ns", "raw/create_ns", goal);
+    reportSamples(samples, what.substr(0, what.find(':')) + ": peak memory of the process", "library/maxrss_kib",
+                  "raw/maxrss_kib", memoryGoal, Unit::KiB);
 }
 
 void destroy(benchmark::State& state, std::string store)
@@ -111,6 +123,110 @@ void tool(benchmark::State& state, std::string command, std::string toolStore, s
     }
 }
 
+// Following the store: another process saves one key (the general group's
+// setter), and this process's watching manager emits the group's signal
+// while the tool's monitor, watching the same store, prints the key's line.
+// Both are timed from the moment the saver's setter returned, on the steady
+// clock all processes share; the monitor's figure includes the pipe to here.
+// The saver starts 50 ms after the last save was followed.
+// There is no plain-Qt pair: the row holds the latency against its budget.
+void follow(benchmark::State& state, std::string store)
+{
+    constexpr double kBudgetNs = 3e6;
+    const QString dir = QString::fromStdString(store);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    KsSettingsManager::destroyInstance();
+    const KsSettingsManager::SpellCheckLoading loading = KsSettingsManager::getSpellCheckLoading();
+    KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
+    KsSettingsManager& m = KsSettingsManager::createInstance();
+    m.setStoreWatched(true);
+
+    Clock::time_point signalled, printed;
+    bool gotSignal = false, gotLine = false;
+    QObject::connect(&m, &KsSettingsManager::sigGeneralSettingsChanged, [&] {
+        signalled = Clock::now();
+        gotSignal = true;
+    });
+    QProcess monitor;
+    QByteArray monitorOut;
+    QObject::connect(&monitor, &QProcess::readyReadStandardOutput, [&] {
+        monitorOut += monitor.readAllStandardOutput();
+        if (monitorOut.contains('\n')) {
+            printed = Clock::now();
+            gotLine = true;
+            monitorOut.clear();
+        }
+    });
+    monitor.setProcessChannelMode(QProcess::SeparateChannels);
+    monitor.start(QString::fromStdString(programDir() + "/folivane-settings"),
+                  {QStringLiteral("--store"), dir, QStringLiteral("monitor"), QStringLiteral("general/grid/dx")});
+    // Waits until the signal, the monitor's line and the saver's end have come.
+    auto save = [&](int value, double* toSignal, double* toLine) {
+        // Saves apart, as a user's are: one within 20 ms of the last read is
+        // gathered with it and read when that time is up.
+        QElapsedTimer apart;
+        apart.start();
+        while (apart.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        gotSignal = gotLine = false;
+        QProcess saver;
+        saver.start(QString::fromStdString(programDir() + "/rivurevo-bench-startup"),
+                    {QStringLiteral("--store"), dir, QStringLiteral("save-dx"), QString::number(value)});
+        QElapsedTimer timeout;
+        timeout.start();
+        while (!(gotSignal && gotLine && saver.state() == QProcess::NotRunning) && timeout.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const QByteArray out = saver.readAllStandardOutput();
+        const int at = out.indexOf("saved_at_ns ");
+        if (!gotSignal || !gotLine || at < 0)
+            return false;
+        const Clock::time_point saved{std::chrono::nanoseconds(out.mid(at + 12).trimmed().toLongLong())};
+        *toSignal = nanoseconds(signalled - saved);
+        *toLine = nanoseconds(printed - saved);
+        return true;
+    };
+    // The monitor is watching once it has printed a first change.
+    double ignored[2];
+    int value = m.getGeneralSettings().getGrid().getDx() == 43 ? 44 : 43;
+    bool ready = false;
+    for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
+        ready = save(value, &ignored[0], &ignored[1]);
+        value = value == 43 ? 44 : 43;
+    }
+    std::vector<double> toSignal, toLine;
+    for (auto _ : state) {
+        if (!ready)
+            break;
+        double ns[2];
+        if (!save(value, &ns[0], &ns[1])) {
+            state.SkipWithError("a save was not followed within 10 s");
+            break;
+        }
+        value = value == 43 ? 44 : 43;
+        toSignal.push_back(ns[0]);
+        toLine.push_back(ns[1]);
+    }
+    if (!ready)
+        state.SkipWithError("the monitor never printed a change");
+    monitor.terminate();
+    monitor.waitForFinished(5000);
+    m.setStoreWatched(false);
+    KsSettingsManager::destroyInstance();
+    KsSettingsManager::setSpellCheckLoading(loading);
+    const QString home = QFileInfo(dir).path() + QStringLiteral("/config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+    if (toSignal.empty())
+        return;
+    state.counters["signal_ns"] = median(toSignal);
+    state.counters["monitor_ns"] = median(toLine);
+    report({"following: another process's save to the manager's signal, vs 3 ms", median(toSignal), kBudgetNs,
+            median(toSignal) / kBudgetNs, 1.0, Unit::Nanoseconds});
+    report({"following: another process's save to monitor's line, vs 3 ms", median(toLine), kBudgetNs,
+            median(toLine) / kBudgetNs, 1.0, Unit::Nanoseconds});
+}
+
 // 1,000 groups of 100 keys, as other major versions leave them.
 void addForeignKeys(const QString& dir)
 {
@@ -119,6 +235,21 @@ void addForeignKeys(const QString& dir)
         for (int k = 0; k < 100; ++k)
             store.setValue(QStringLiteral("version_%1/settings/foreign/key_%2").arg(1000 + g).arg(k),
                            QStringLiteral("value %1 of an older release").arg(k));
+    }
+}
+// As addForeignKeys(), \a groups of them, written as text: QSettings would
+// take long over a million keys.
+void addForeignText(const QString& dir, int groups)
+{
+    QFile file(storeFile(dir));
+    if (!file.open(QIODevice::Append))
+        return;
+    for (int g = 0; g < groups; ++g) {
+        QByteArray text = "\n[version_" + QByteArray::number(1000 + g) + "]\n";
+        for (int k = 0; k < 100; ++k)
+            text += "settings\\foreign\\key_" + QByteArray::number(k) + "=value " + QByteArray::number(k)
+                    + " of an older release\n";
+        file.write(text);
     }
 }
 } // namespace
@@ -132,17 +263,27 @@ void registerProcessBenchmarks(const QString& home)
     benchmark::RegisterBenchmark("process/store-read", storeRead, startupStore,
                                  std::string("store read at start-up: createInstance (OnDemandLoading) vs "
                                              "QSettings (reported only)"),
-                                 0.0)
+                                 0.0, 0.0)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
     const QString bigStore = copyStore(home, QStringLiteral("foreign"));
     addForeignKeys(bigStore);
     benchmark::RegisterBenchmark("process/store-read-100k", storeRead, s(bigStore),
                                  std::string("store read at start-up, 100000 foreign keys: createInstance "
                                              "(OnDemandLoading) vs QSettings"),
-                                 1.3)
+                                 1.3, 1.1)
+        ->Iterations(runs)->Unit(benchmark::kMillisecond);
+    const QString hugeStore = copyStore(home, QStringLiteral("foreign-1m"));
+    addForeignText(hugeStore, 10000);
+    benchmark::RegisterBenchmark("process/store-read-1m", storeRead, s(hugeStore),
+                                 std::string("store read at start-up, 1000000 foreign keys: createInstance "
+                                             "(OnDemandLoading) vs QSettings (reported only)"),
+                                 0.0, 1.1)
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("process/destroy", destroy, s(copyStore(home, QStringLiteral("destroy"))))
         ->Iterations(runs)->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("process/follow", follow, s(copyStore(home, QStringLiteral("follow"))))
+        ->Iterations(std::max(runs, 21))->Unit(benchmark::kMillisecond);
 
     std::string kconfigFile;
     if (QFileInfo(QStringLiteral("/usr/bin/kreadconfig5")).isExecutable()

@@ -20,6 +20,9 @@
 //   destroy           destroyInstance() after an eager createInstance()
 //   destroy-background  destroyInstance() after a BackgroundLoading
 //                     createInstance() has loaded every checker
+//   save-dx VALUE     sets general/grid/dx to VALUE through the general
+//                     group's setter ("saved_at_ns": the steady clock, which
+//                     every process shares, right after the save)
 // Raw modes (plain QSettings, the document library's setters, plain Hunspell):
 //   raw-startup       read the store, then open every dictionary ("create_ns")
 //   raw-read          read the store ("create_ns")
@@ -31,6 +34,7 @@
 
 #include "helper_common.h"
 
+#include <KsGrid.h>
 #include <KsSettingsManager.h>
 
 #include <QEventLoop>
@@ -119,6 +123,17 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         KsSettingsManager::destroyInstance();
         helper::print("destroy_ns", Clock::now() - t0);
+    } else if (mode == QLatin1String("save-dx") && !args.isEmpty()) {
+        KsSettingsManager::setSpellCheckLoading(KsSettingsManager::OnDemandLoading);
+        KsSettingsManager& m = KsSettingsManager::createInstance();
+        KsGeneralSettings general = m.getGeneralSettings();
+        KsGrid grid = general.getGrid();
+        grid.setDx(args.first().toInt());
+        general.setGrid(grid);
+        m.setGeneralSettings(general);
+        std::printf("saved_at_ns %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               Clock::now().time_since_epoch()).count()));
     } else if (mode == QLatin1String("raw-startup")) {
         const auto files = helper::dictionaryFiles();
         const auto t0 = Clock::now();

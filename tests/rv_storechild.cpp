@@ -11,19 +11,28 @@
 //   rv_storechild one STORE_DIR KEY VALUE
 //       sets one key through its group's setter and exits (many run at once).
 //   rv_storechild burst STORE_DIR N
-//       sets general/grid/dx to 1, 2, ... N, each a save of its own.
+//       sets general/grid/dx to 1, 2, ... N, each a save of its own; prints
+//       "burst_ms T", the time from before the first save to after the last.
+//   rv_storechild read-peak STORE_DIR
+//   rv_storechild raw-read-peak STORE_DIR
+//       reads the store through the manager, or every key of the settings
+//       root with one plain QSettings; prints "before_kib B after_kib A", the
+//       process's peak resident memory before and after the read.
 //   rv_storechild save STORE_DIR COPY
 //       one save of general/grid/dx = 22 with the fault injector (tests/faultfs)
 //       armed, when it is preloaded; copies the store as that save left it to
 //       COPY, then saves again unharmed. Prints "status S count N status2 S2".
 #include "storetools.h"
 
+#include <KsDocument.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QThread>
 #include <QTextStream>
 
@@ -121,9 +130,47 @@ int runOne(const QString& key, const QString& value)
 int runBurst(int saves)
 {
     KsSettingsManager& m = KsSettingsManager::i();
+    QElapsedTimer timer;
+    timer.start();
     for (int dx = 1; dx <= saves; ++dx)
         RvStore::setOne(m, kShared, dx);
+    std::printf("burst_ms %lld\n", timer.elapsed());
+    std::fflush(stdout);
     KsSettingsManager::destroyInstance();
+    return 0;
+}
+
+// The peak resident memory of this process image (VmHWM): unlike
+// getrusage()'s, it does not start at the peak of the process that started it.
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+int runReadPeak(bool raw)
+{
+    const long before = peakKiB();
+    int keys = 0;
+    if (raw) {
+        QSettings s(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane"));
+        s.beginGroup(QStringLiteral("version_%1/settings").arg(KsDocument::getCurrentVersion().getMajor()));
+        QVariantHash values;
+        for (const QString& key : s.allKeys())
+            values.insert(key, s.value(key));
+        keys = values.size();
+    } else {
+        keys = KsSettingsSnapshot::take(KsSettingsManager::i().getGeneralSettings()).size();
+        if (KsSettingsManager::i().getLastReadStatus() != QSettings::NoError)
+            return fail(QStringLiteral("the store did not read clean"));
+    }
+    std::printf("before_kib %ld after_kib %ld keys %d\n", before, peakKiB(), keys);
     return 0;
 }
 
@@ -175,6 +222,8 @@ int main(int argc, char** argv)
         return runOne(args.at(3), args.at(4));
     if (args.at(1) == QLatin1String("burst") && args.size() == 4)
         return runBurst(args.at(3).toInt());
+    if (args.at(1) == QLatin1String("read-peak") || args.at(1) == QLatin1String("raw-read-peak"))
+        return runReadPeak(args.at(1) == QLatin1String("raw-read-peak"));
     if (args.at(1) == QLatin1String("save") && args.size() == 4)
         return runSave(args.at(3));
     if (args.at(1) == QLatin1String("instance") && args.size() == 5)

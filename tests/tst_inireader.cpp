@@ -142,6 +142,11 @@ void tst_inireader::mendKeepsWhatQSettingsRead_data()
     QTest::newRow("line without equals") << QByteArray("[a]\nb=1\nbroken\nc=2\n");
     QTest::newRow("header without bracket") << QByteArray("[a\nb=1\n[c]\nd=2\n");
     QTest::newRow("key ending in a slash") << QByteArray("[a]\nb=1\n[x\\y]\n=1\nz=2\n");
+    // Keys of plain characters and backslashes, with one at an end.
+    QTest::newRow("key ending in a backslash") << QByteArray("[a]\nb=1\nc\\d\\=2\ne\\f=3\n");
+    QTest::newRow("key ending in a backslash and spaces") << QByteArray("[a]\nb=1\nc\\ \t =2\ne\\f=3\n");
+    QTest::newRow("key beginning with a backslash in [General]")
+        << QByteArray("[General]\nb=1\n\\c\\d=2\ne\\f=3\n");
     QTest::newRow("byte order mark, non-ASCII keys and sections")
         << QByteArray("\xef\xbb\xbf[caf\xc3\xa9]\n\xc3\xa9t\xc3\xa9=\xc3\xa9t\xc3\xa9 1\nb=c, \"d,\xe2\x82\xac\"\n"
                       "e=\\x41\xc3\xa9\\t\n;comment \xc3\xa9\n[General]\nk\xc3\xa9=1\n[%general]\nm=2\n");

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 // The store shared with other processes: a writer killed at random moments,
 // and two instances saving at the same time.
 class tst_storeprocesses : public QObject
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void cleanup();
     void killedWriterLeavesStoreIntact();
     void twoInstancesKeepEachOthersChanges();
+    void readPeakAsPlainQSettings();
 
 private:
     QString storeDir() const;
@@ -137,6 +140,59 @@ void tst_storeprocesses::twoInstancesKeepEachOthersChanges()
     // The shared key holds the value of whichever saved it last.
     const int dx = stored.value(QStringLiteral("general/grid/dx")).toInt();
     QVERIFY2(dx == 10 + 2 * last || dx == 11 + 2 * last, qPrintable(QString::number(dx)));
+}
+
+
+namespace {
+// What the child program's read raised its peak resident memory by, in KiB.
+long readPeakRise(const QString& mode, const QString& dir)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RV_STORE_CHILD), {mode, dir});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() < 4 || fields.at(0) != "before_kib" || fields.at(2) != "after_kib")
+        return -1;
+    return fields.at(3).toLong() - fields.at(1).toLong();
+}
+} // namespace
+
+// A read of a store full of other versions' keys holds no copy of its text
+// beside QSettings' own: its peak is plain QSettings' reading the same file.
+void tst_storeprocesses::readPeakAsPlainQSettings()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers' allocators keep freed memory for a while");
+#endif
+    RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
+    KsSettingsManager::destroyInstance();
+    // 300,000 keys of older versions, some 15 MiB of text.
+    QByteArray text = RvStore::readAll(RvTest::storeFile());
+    for (int g = 0; g < 3000; ++g) {
+        text += "\n[version_" + QByteArray::number(1000 + g) + "]\n";
+        for (int k = 0; k < 100; ++k)
+            text += "settings\\foreign\\key_" + QByteArray::number(k) + "=value " + QByteArray::number(k)
+                    + " of an older release\n";
+    }
+    RvStore::writeFile(RvTest::storeFile(), text);
+    const long textKiB = text.size() / 1024;
+    text.clear();
+    // Each side twice, the least rise of each counts.
+    long library = -1, raw = -1;
+    for (int round = 0; round < 2; ++round) {
+        const long l = readPeakRise(QStringLiteral("read-peak"), storeDir());
+        const long r = readPeakRise(QStringLiteral("raw-read-peak"), storeDir());
+        QVERIFY(l >= 0 && r >= 0);
+        library = library < 0 ? l : std::min(library, l);
+        raw = raw < 0 ? r : std::min(raw, r);
+    }
+    qInfo("the read's peak rise: library %ld KiB, plain QSettings %ld KiB (the text: %ld KiB)", library, raw,
+          textKiB);
+    QVERIFY2(raw > textKiB, "plain QSettings read less than the text");
+    QVERIFY2(library <= raw * 11 / 10 + 1024,
+             qPrintable(QStringLiteral("library %1 KiB, plain QSettings %2 KiB").arg(library).arg(raw)));
 }
 
 RV_TEST_MAIN(tst_storeprocesses)

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 // A watching manager follows saves of the store by other processes: each
 // changed group replaced and announced once, nothing for the others, nothing
 // for its own saves, its unwritten in-place changes kept.
@@ -175,17 +177,30 @@ void tst_storewatch::inPlaceChangesKept()
              QStringLiteral("/not/yet/written"));
 }
 
+// Saves close together are read together: once in every 20 ms at most while
+// they come, and once after the last, whatever the speed of the saves.
 void tst_storewatch::burstEndsWithLastValues()
 {
     KsSettingsManager& m = KsSettingsManager::i();
     m.setStoreWatched(true);
     Spies spies(m);
-    runChild({QStringLiteral("burst"), storeDir(), QStringLiteral("20")});
-    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), 20, 10000);
+    const int saves = 30; // the default is 40: the last save changes the value
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RV_STORE_CHILD), {QStringLiteral("burst"), storeDir(), QString::number(saves)});
+    // The event loop runs during the burst: its saves are noticed as they come.
+    QTRY_COMPARE_WITH_TIMEOUT(child.state(), QProcess::NotRunning, 60000);
+    QCOMPARE(child.exitCode(), 0);
+    const QByteArray printed = child.readAllStandardOutput().trimmed();
+    QVERIFY2(printed.startsWith("burst_ms "), printed.constData());
+    const qint64 burstMs = printed.mid(9).toLongLong();
+    QTRY_COMPARE_WITH_TIMEOUT(m.getGeneralSettings().getGrid().getDx(), saves, 10000);
     settle();
-    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 20);
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), saves);
     const int signals_ = spies.counts().at(0);
-    QVERIFY2(signals_ >= 1 && signals_ <= 20, qPrintable(QString::number(signals_)));
+    const qint64 bound = std::min<qint64>(saves, burstMs / 20 + 2);
+    QVERIFY2(signals_ >= 1 && signals_ <= bound,
+             qPrintable(QStringLiteral("%1 signals for %2 saves in %3 ms").arg(signals_).arg(saves).arg(burstMs)));
     QCOMPARE(spies.counts().mid(1), (QList<int>{0, 0, 0, 0}));
 }
 
@@ -272,13 +287,15 @@ void tst_storewatch::damagedStoreChangesNothing()
     QCOMPARE(spies.counts(), (QList<int>{1, 0, 0, 0, 0}));
 }
 
-// A figure, not a timed test: from the moment the other process has saved
-// (its store is in place when it ends) to the signal.
+// From the moment the other process has saved (its store is in place when it
+// ends) to the signal. The save is read as soon as it is noticed, not after a
+// wait for more: the median stays well below the 20 ms a burst is gathered in
+// (the bound leaves room for a busy machine; a sanitizer's read is slower).
 void tst_storewatch::followLatency()
 {
     KsSettingsManager& m = KsSettingsManager::i();
     m.setStoreWatched(true);
-    QList<qint64> latencies;
+    QList<double> latencies;
     for (int round = 0; round < 15; ++round) {
         QSignalSpy spy(&m, &KsSettingsManager::sigGeneralSettingsChanged);
         QProcess child;
@@ -286,12 +303,17 @@ void tst_storewatch::followLatency()
         QVERIFY(child.waitForFinished(60000));
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(spy.wait(10000) || spy.count() == 1);
-        latencies << timer.elapsed();
+        QVERIFY(spy.count() == 1 || spy.wait(10000));
+        latencies << timer.nsecsElapsed() / 1e6;
+        QCOMPARE(m.getGeneralSettings().getGrid().getDx(), 60 + round);
     }
     std::sort(latencies.begin(), latencies.end());
-    qInfo("from the other process's save to the signal: median %lld ms, longest %lld ms (15 saves)",
-          latencies.at(latencies.size() / 2), latencies.last());
+    const double median = latencies.at(latencies.size() / 2);
+    qInfo("from the other process's save to the signal: median %.2f ms, longest %.2f ms (15 saves)", median,
+          latencies.last());
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    QVERIFY2(median < 10, qPrintable(QString::number(median)));
+#endif
 }
 
 namespace {

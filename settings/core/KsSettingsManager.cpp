@@ -169,6 +169,13 @@ void assignAll(const KsGroupSet& to, const KsConstGroupSet& from)
 
 // While the system refuses a watch, how often the store's stamp is looked at.
 constexpr int kPollMs = 500;
+// From a notice to the look at the store: the events of one save (its lock,
+// its new file, the rename) come within this, and a look that finds the
+// store as last seen costs one stat.
+constexpr int kFollowMs = 1;
+// After a read of a changed store, how long notices wait: a burst of saves is
+// read at most once in this time, its last save always (the look at its end).
+constexpr int kBurstGapMs = 20;
 
 const QString kOrganisation = QStringLiteral("Corvanta");
 
@@ -388,7 +395,10 @@ void KsSettingsManager::setStoreWatched(bool on)
     m_watcher = new QFileSystemWatcher(this);
     m_followTimer = new QTimer(this);
     m_followTimer->setSingleShot(true);
-    m_followTimer->setInterval(20);
+    // A coarse timer may fire a little early, and the gap is a promise.
+    m_followTimer->setTimerType(Qt::PreciseTimer);
+    m_followTimer->setInterval(kFollowMs);
+    m_noticedInGap = false;
     connect(m_followTimer, &QTimer::timeout, this, &KsSettingsManager::followStore);
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(kPollMs);
@@ -418,6 +428,8 @@ void KsSettingsManager::storeTouched()
         watchStoreFile();
     if (!m_followTimer->isActive())
         m_followTimer->start();
+    else if (m_followTimer->interval() == kBurstGapMs)
+        m_noticedInGap = true;
 }
 
 void KsSettingsManager::pollStore()
@@ -468,9 +480,21 @@ void KsSettingsManager::watchStoreFile()
 
 void KsSettingsManager::followStore()
 {
+    // The end of the wait after a read: the notices that came meanwhile are
+    // followed now, the next ones at once again.
+    if (m_followTimer->interval() == kBurstGapMs) {
+        m_followTimer->setInterval(kFollowMs);
+        if (!m_noticedInGap)
+            return;
+        m_noticedInGap = false;
+    }
     // The manager's own saves, and events of other files in the folder.
     if (m_store->isAsLastSeen() && m_store->systemDefaults().isAsRead())
         return;
+    // Started before the read: a slot may turn the watch off or end the
+    // manager.
+    m_followTimer->setInterval(kBurstGapMs);
+    m_followTimer->start();
     // Read over copies of the groups, as the groups read (a key the store
     // lacks keeps the value it has); new groups would stamp the version anew.
     // A damaged store is left as it is: it may be a hand edit under way, and

@@ -179,9 +179,11 @@ public:
         new values. Changes not yet written (a save that failed,
         setLastFileDir(), setDefaultFont()) win for their own keys and go to
         the store with the next save. A damaged or unreadable store changes
-        nothing. Saves close together are taken as one, within 20 ms. The
-        store's folder is watched, or the nearest folder above it that exists
-        (the watch never makes folders); once the system refuses a file watch
+        nothing. A save is read about a millisecond after its notice; while
+        saves keep coming, the store is read at most once in 20 ms, and
+        after the last of them. The store's folder is watched, or the
+        nearest folder above it that exists (the watch never makes
+        folders); once the system refuses a file watch
         (inotify's watches or instances used up) the manager looks at the
         file's size, times and inode every 500 ms instead, until the watch
         is turned off (isStorePolled()). Off by default. */
@@ -303,12 +305,16 @@ private:
     bool m_spellCheckLoadedSent = false;
     // Reads and saves the store; see KsStoreSession.
     std::unique_ptr<KsStoreSession> m_store;
-    // Watching the store (setStoreWatched()); the follow timer gathers a burst
-    // of saves, the poll timer runs once the system has refused a watch.
+    // Watching the store (setStoreWatched()); the follow timer looks at the
+    // store a moment after a notice, or, after a read, gathers the notices of
+    // a burst of saves; the poll timer runs once the system has refused a
+    // watch.
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_followTimer = nullptr;
     QTimer* m_pollTimer = nullptr;
     QString m_polledStamp;
+    // A notice came while the follow timer waited out the gap after a read.
+    bool m_noticedInGap = false;
     // The groups as the store held them at the last read, successful write or
     // followed save: what differs from them is not written yet, and a
     // followed store must not undo it.

@@ -92,19 +92,25 @@ bool writesBackReadably(const QString& key)
 
 // Whether the key bytes hold nothing but what QSettings writes unescaped
 // (and the spaces and tabs both builds trim at its end), with a first one
-// that is no space.
+// that is no space, and backslashes (QSettings' '/') anywhere but first or
+// last before those spaces: such a key writes back readably, whatever its
+// section, without being read whole (most keys of other versions' sections
+// have a backslash).
 bool isPlainKey(const char* key, int size)
 {
-    if (key[0] == ' ' || key[0] == '\t')
+    if (key[0] == ' ' || key[0] == '\t' || key[0] == '\\')
         return false;
+    char last = 0; // the last byte that is no space
     for (int i = 0; i < size; ++i) {
         const char c = key[i];
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                        || c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t';
+                        || c == '_' || c == '-' || c == '.' || c == ' ' || c == '\t' || c == '\\';
         if (!ok)
             return false;
+        if (c != ' ' && c != '\t')
+            last = c;
     }
-    return true;
+    return last != '\\';
 }
 
 // Adds to \a cuts (the lines to drop, in the order of the text) the other

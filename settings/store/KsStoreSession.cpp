@@ -467,7 +467,10 @@ void KsStoreSession::readOnce(const QString& file, const QString& root,
     KsStoreMender::Scan scan = KsStoreMender::scan(text);
     if (!scan.isClean()) {
         if (damage == LeaveDamage || !mendUnderLock(file, &text)) {
-            readPrivately(root, KsStoreMender::scan(text).mended, readGroups);
+            QByteArray mended = KsStoreMender::scan(text).mended;
+            text = QByteArray();
+            scan = KsStoreMender::Scan();
+            readPrivately(root, std::move(mended), readGroups);
             if (m_readStatus == QSettings::NoError) {
                 m_readStatus = QSettings::FormatError;
                 if (damage == LeaveDamage)
@@ -479,7 +482,7 @@ void KsStoreSession::readOnce(const QString& file, const QString& root,
         scan = KsStoreMender::scan(text);
         m_readStatus = QSettings::FormatError;
     }
-    readClean(root, text, scan.rawText, readGroups);
+    readClean(root, std::move(text), scan.rawText, readGroups);
     m_rawText = scan.rawText;
     // Bytes that are no UTF-8 are kept aside by the first save, which changes them.
     if (m_readStatus == QSettings::NoError && !scan.invalidText && KsStoreFile::stamp(file) == stamp)
@@ -529,10 +532,15 @@ bool KsStoreSession::mendUnderLock(const QString& file, QByteArray* text)
     return true;
 }
 
-void KsStoreSession::readClean(const QString& root, const QByteArray& text, bool rawText,
+void KsStoreSession::readClean(const QString& root, QByteArray text, bool rawText,
                                const std::function<void(QSettings&)>& readGroups)
 {
     const QString file = m_location.fileName();
+    // What QSettings must find below the root, from the very bytes read; the
+    // rest of the text is not needed again.
+    const QString below = root + QLatin1Char('/');
+    const QHash<QString, QVariant> texts = KsStoreContent::texts(text, below);
+    text = QByteArray();
     // QSettings reads its fallback files when it is constructed: only when all
     // are safe does it get them.
     bool fallbackText = false;
@@ -548,7 +556,6 @@ void KsStoreSession::readClean(const QString& root, const QByteArray& text, bool
     // escapes, which every build reads back, at a fraction of the cost.
     if (rawText || fallbackText)
         KsStoreEncoding::apply(*s);
-    const QString below = root + QLatin1Char('/');
     bool agreed = true;
     {
         const KsGroupScope scope(*s, root);
@@ -556,7 +563,7 @@ void KsStoreSession::readClean(const QString& root, const QByteArray& text, bool
         // What the store itself holds, without the fallbacks.
         s->setFallbacksEnabled(false);
         takeKnown(*s);
-        agreed = agreesBelow(*s, &m_known, KsStoreContent::texts(text, below), below);
+        agreed = agreesBelow(*s, &m_known, texts, below);
         m_stored = QSet<QString>(m_known.keyBegin(), m_known.keyEnd());
         if (agreed && fallbacks && !fallbackTexts.isEmpty()) {
             s->setFallbacksEnabled(true);
@@ -594,7 +601,7 @@ void KsStoreSession::failRead()
     m_stored.clear();
 }
 
-void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
+void KsStoreSession::readPrivately(const QString& root, QByteArray text,
                                    const std::function<void(QSettings&)>& readGroups)
 {
     // The store's good lines, from a private copy: the store itself is left to
@@ -607,13 +614,15 @@ void KsStoreSession::readPrivately(const QString& root, const QByteArray& text,
         failRead();
         return;
     }
+    const QString below = root + QLatin1Char('/');
+    const QHash<QString, QVariant> texts = KsStoreContent::texts(text, below);
+    text = QByteArray();
     QSettings s(copy, QSettings::IniFormat);
     KsStoreEncoding::apply(s);
     const KsGroupScope scope(s, root);
     readGroups(s);
     takeKnown(s);
-    const QString below = root + QLatin1Char('/');
-    const bool agreed = agreesBelow(s, &m_known, KsStoreContent::texts(text, below), below);
+    const bool agreed = agreesBelow(s, &m_known, texts, below);
     m_stored = QSet<QString>(m_known.keyBegin(), m_known.keyEnd());
     if (!agreed)
         failRead();

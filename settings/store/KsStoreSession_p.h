@@ -89,11 +89,13 @@ private:
     void readOnce(const QString& file, const QString& root,
                   const std::function<void(QSettings&)>& readGroups, Damage damage);
     bool mendUnderLock(const QString& file, QByteArray* text);
-    void readClean(const QString& root, const QByteArray& text, bool rawText,
+    // Both take the text over and let it go before QSettings reads: a read
+    // holds no more of a large store than QSettings' own.
+    void readClean(const QString& root, QByteArray text, bool rawText,
                    const std::function<void(QSettings&)>& readGroups);
     void takeKnown(QSettings& s);
     void failRead();
-    void readPrivately(const QString& root, const QByteArray& text,
+    void readPrivately(const QString& root, QByteArray text,
                        const std::function<void(QSettings&)>& readGroups);
     // The steps of a save, in order, each under the store's lock.
     struct SaveText;
