@@ -6,7 +6,9 @@
 #include <KsSettingsSnapshot.h>
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void lockedKeys_data();
     void lockedKeys();
     void lockedGroupKeepsBuiltInDefaults();
+    void lockedFontReachesTheDocument();
     void damagedSystemFile_data();
     void damagedSystemFile();
     void watchingFollowsTheSystemFile();
@@ -175,6 +178,25 @@ void tst_systemdefaults::lockedKeys()
     QCOMPARE(stored().value(kDx).toInt(), 25);
     QCOMPARE(stored().value(kDy).toInt(), lockedKeys.contains(kDy) ? 26 : 34);
     QCOMPARE(dx(), lockedDx);
+}
+
+// setDefaultFont() on a locked font keeps the administrator's, and the
+// document defaults get that one too, not the font the caller asked for.
+void tst_systemdefaults::lockedFontReachesTheDocument()
+{
+    const QFont locked(QStringLiteral("Serif"), 11);
+    {
+        QSettings system(systemFile(), QSettings::IniFormat);
+        const QString root = QStringLiteral("version_%1/").arg(KsDocument::getCurrentVersion().getMajor());
+        system.setValue(root + QStringLiteral("settings/ui/default_font"), locked);
+        system.setValue(root + QStringLiteral("locked"), QStringLiteral("ui/default_font"));
+    }
+    KsSettingsManager& m = KsSettingsManager::i();
+    QVERIFY(m.isLocked(QStringLiteral("ui/default_font")));
+    QCOMPARE(m.getUiSettings().defaultFont(), locked);
+    m.setDefaultFont(QFont(QStringLiteral("Monospace"), 20));
+    QCOMPARE(m.getUiSettings().defaultFont(), locked);
+    QCOMPARE(KsDocument::getDefaultFont(), locked);
 }
 
 void tst_systemdefaults::lockedGroupKeepsBuiltInDefaults()

@@ -584,7 +584,8 @@ void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
     keepLocked();
-    KsDocument::setDefaultFont(font);
+    // A font the administrator locked stays: the document gets the one kept.
+    KsDocument::setDefaultFont(m_uiSettings.defaultFont());
 }
 
 void KsSettingsManager::setupSpellCheck()
