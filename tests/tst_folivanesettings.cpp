@@ -514,6 +514,13 @@ void tst_folivanesettings::errorsLeaveStoreUnchanged_data()
     QTest::newRow("int overflow") << QStringList{"set", "general/grid/dx", "99999999999"} << bad << "general/grid/dx: 99999999999 is out of range: expected an integer from -2147483648 to 2147483647";
     QTest::newRow("int overflow, exponent") << QStringList{"set", "general/grid/dx", "-1e20"} << bad << "general/grid/dx: -1e20 is out of range: expected an integer from -2147483648";
     QTest::newRow("double overflow") << QStringList{"set", "general/zev_image/jpg_quality", "1e999"} << bad << "1e999 is out of range: expected a number from -1.7976931348623157e+308 to 1.7976931348623157e+308";
+    // Ranges of the keys' own, narrower than their types'.
+    QTest::newRow("precision above its range")
+        << QStringList{"set", "i18n/unit/type", "10000", "i18n/unit/precision", "11"} << bad
+        << "i18n/unit/precision: 11 is out of range: expected an integer from 0 to 10";
+    QTest::newRow("paper side below its range")
+        << QStringList{"set", "page/format/type", "10000", "page/format/custom/size", "0x5"} << bad
+        << "page/format/custom/size: 0x5 is out of range: expected WIDTHxHEIGHT with each side from 1 to 100000";
     QTest::newRow("size overflow") << QStringList{"set", "ui/window_size", "800x99999999999"} << bad << "800x99999999999 is out of range: expected WIDTHxHEIGHT in whole numbers from -2147483648 to 2147483647";
     // Keys that exist only for a custom unit or paper: not in use, rather than unknown.
     const QString unitName = QStringLiteral("'i18n/unit/name' is not in use while i18n/unit/type is 0 (mm), not 10000 (custom)");

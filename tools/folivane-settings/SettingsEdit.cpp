@@ -6,12 +6,38 @@
 #include "ValueCodec.h"
 
 #include <KsSettingsManager.h>
+#include <KsSettingsSchema_p.h>
 #include <KsSettingsSnapshot.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
+
+namespace {
+// What a key's own range allows (narrower than its type's), when \a value is
+// outside it; empty otherwise.
+QString outsideOwnRange(const QString& key, const QVariant& value)
+{
+    const KsSettingKey* row = KsSettingsSchema::find(key);
+    if (!row || !row->hasRange)
+        return QString();
+    const auto outside = [row](double n) { return n < row->minimum || n > row->maximum; };
+    switch (value.userType()) {
+    case QMetaType::Int:
+        if (outside(value.toInt()))
+            return QStringLiteral("an integer from %1 to %2").arg(row->minimum).arg(row->maximum);
+        break;
+    case QMetaType::QSize:
+        if (outside(value.toSize().width()) || outside(value.toSize().height()))
+            return QStringLiteral("WIDTHxHEIGHT with each side from %1 to %2").arg(row->minimum).arg(row->maximum);
+        break;
+    default:
+        break;
+    }
+    return QString();
+}
+} // namespace
 
 SettingsEdit::SettingsEdit(CliStore& store, CliMessages& messages)
     : m_store(store)
@@ -62,6 +88,11 @@ int SettingsEdit::prepare(const SettingsGroupAccess& access, const std::vector<E
                                                       .arg(e->key, ValueCodec::expectedForm(type),
                                                            CliMessages::quoted(e->input)));
             }
+            const QString outside = outsideOwnRange(e->key, parsed);
+            if (!outside.isEmpty())
+                return m_messages.fail(CliMessages::BadValue,
+                                       m_source + QStringLiteral("%1: %2 is out of range: expected %3")
+                                                      .arg(e->key, CliMessages::quoted(e->input), outside));
             values.insert(e->key, parsed);
             wanted.insert(e->key, parsed);
         }
