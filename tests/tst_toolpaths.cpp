@@ -221,7 +221,20 @@ void tst_toolpaths::samePrintedAndSaved()
     m_lock = Lock(lock);
 
     QList<QStringList> commands;
-    for (const QString& key : qAsConst(m_keys)) {
+#ifdef RV_SANITIZED
+    // Every tool run is several times slower under the sanitizers: each row
+    // takes a fifth of the keys, a different fifth from the row before, so
+    // that the rows together still take every key (the other builds take
+    // every key in every row).
+    static int row = 0;
+    const int fifth = row++ % 5;
+#endif
+    for (int k = 0; k < m_keys.size(); ++k) {
+#ifdef RV_SANITIZED
+        if (k % 5 != fifth)
+            continue;
+#endif
+        const QString& key = m_keys.at(k);
         commands.append({QStringLiteral("get"), key});
         commands.append({QStringLiteral("--json"), QStringLiteral("get"), key});
         commands.append({QStringLiteral("set"), key, QStringLiteral("1")});

@@ -28,8 +28,8 @@ struct KsGroupPointers
     P<KsUiSettings> ui = nullptr;
 
     /*! The same groups, read only. */
-    template <bool C = Const, typename = std::enable_if_t<!C>>
-    operator KsGroupPointers<true>() const
+    template <bool C = Const>
+    operator std::enable_if_t<!C, KsGroupPointers<true>>() const
     {
         return {general, i18n, page, zev, ui};
     }
