@@ -858,8 +858,7 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
                 const QByteArray input = whole ? found->text : KsSectionSplice::sectionText(found->text, plan.section);
                 written = writtenByQSettings(scratch, input, found->rawText, plan, root, &saved);
             }
-            KsStoreFile::remove(scratch);
-            KsStoreFile::remove(scratch + KsStoreNames::lockSuffix());
+            removeShadow(scratch);
             failure = KsStoreFile::lastFailure();
             // Nothing joined: the next folder starts from the store's text.
             if (!written)

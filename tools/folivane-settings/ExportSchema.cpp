@@ -1,5 +1,7 @@
 #include "ExportSchema.h"
 
+#include "KeyDescription.h"
+
 #include "SettingsGroupAccess.h"
 #include "ValueCodec.h"
 
@@ -24,7 +26,7 @@ std::vector<ExportSchema::Key> ExportSchema::keys(const std::vector<std::unique_
     for (const KsKeyTable& table : KsSettingsSchema::kGroups) {
         for (const KsSettingKey* row : table) {
             const QString path = KsSettingsSchema::pathOf(*row);
-            list.push_back({path, row->type, defaults.value(path), row->hasRange, row->minimum, row->maximum});
+            list.push_back({path, row->type, defaults.value(path), row});
         }
     }
     std::sort(list.begin(), list.end(), [](const Key& a, const Key& b) { return a.path < b.path; });
@@ -77,9 +79,12 @@ QJsonObject ExportSchema::document(const std::vector<Key>& keys, const QString& 
     QJsonObject settings;
     for (const Key& key : keys) {
         QJsonObject value = valueSchema(key.type);
-        if (key.hasRange && key.type == QMetaType::Int) {
-            value.insert(QStringLiteral("minimum"), key.minimum);
-            value.insert(QStringLiteral("maximum"), key.maximum);
+        // An integer's range: its own where it has one, as describe gives it.
+        double minimum = 0;
+        double maximum = 0;
+        if (key.type == QMetaType::Int && KeyDescription::range(*key.row, &minimum, &maximum)) {
+            value.insert(QStringLiteral("minimum"), minimum);
+            value.insert(QStringLiteral("maximum"), maximum);
         }
         const QString meaning = SettingsDescriptions::meaning(key.path);
         if (!meaning.isEmpty())

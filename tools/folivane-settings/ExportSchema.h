@@ -9,6 +9,7 @@
 #include <vector>
 
 class SettingsGroupAccess;
+struct KsSettingKey;
 
 /*! The JSON Schema (draft 2020-12) of the file export writes: every key this
     version can write, each with the JSON form of its value's type, and no
@@ -24,14 +25,12 @@ public:
         QString path;
         int type;             // the QMetaType of its value
         QVariant defaultValue; // invalid for a key not in use by default
-        bool hasRange = false; // a range of its own, beyond its type's
-        double minimum = 0.0;
-        double maximum = 0.0;
+        const KsSettingKey* row; // its row in the key tables
     };
 
     /*! Every key of the groups' key tables (the custom definitions included),
-        sorted, with its type, its own range if it has one, and the built-in
-        default \a groups give it. */
+        sorted, with its type, its row and the built-in default \a groups
+        give it. */
     static std::vector<Key> keys(const std::vector<std::unique_ptr<SettingsGroupAccess>>& groups);
 
     /*! The schema of a value of \a type as ValueCodec::toJson() writes it and
