@@ -4,12 +4,12 @@
 #include <KsSettingsManager.h>
 
 #include <KsStoreContent_p.h>
+#include <KsStoreFile_p.h>
 #include <KsStoreLocation_p.h>
 #include <KsStoreNames_p.h>
 #include <KsVariantCheck_p.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -36,13 +36,10 @@ bool valueTextsPass(const QVariant& value)
 // it passes the store's check as it stands here; \a values gets its keys.
 bool readChecked(const QFileInfo& path, QHash<QString, QVariant>* values)
 {
-    if (!path.isFile() || !path.isReadable())
-        return false;
-    QFile f(path.filePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    // Read as the library reads the store (regular files only, within its
+    // size limit): anything else is the full path's to report.
+    QByteArray text;
+    if (!path.isFile() || KsStoreFile::read(path.filePath(), &text) != KsStoreFile::Read)
         return false;
     // Every value, of every section: QSettings decodes the binary values of a
     // whole section on the first read of one of its keys, and of the whole
