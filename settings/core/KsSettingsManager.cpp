@@ -311,7 +311,12 @@ void KsSettingsManager::write() const
 
 void KsSettingsManager::settle() const
 {
-    m_settled = std::make_unique<KsGroupValues>(copyOf(groups()));
+    // Assigned where there are groups already: a new group reads its
+    // defaults anew (the simulation's configuration files among them).
+    if (m_settled)
+        assignAll(m_settled->set(), groups());
+    else
+        m_settled = std::make_unique<KsGroupValues>(copyOf(groups()));
 }
 
 QList<int> KsSettingsManager::getStoredVersions() const

@@ -2,6 +2,7 @@
 
 #include "KsGroupScope_p.h"
 #include "KsIniText_p.h"
+#include "KsLineSplice_p.h"
 #include "KsSectionSplice_p.h"
 #include "KsStoreContent_p.h"
 #include "KsStoreEncoding.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,6 +41,9 @@ constexpr int kSaveLockMs = 5000;
 constexpr int kReadLockMs = 1000;
 // How often a read is made when the store changes while it is read.
 constexpr int kReadAttempts = 3;
+
+std::atomic<bool> g_lineSpliceAllowed{true};
+std::atomic<quint64> g_lineSplices{0};
 
 const QString kShadowInfix = QStringLiteral(".save-");
 
@@ -354,6 +359,16 @@ bool KsStoreSession::isSameValue(const QVariant& known, const QVariant& value)
     return KsStoreContent::isSameValue(known, value);
 }
 
+void KsStoreSession::setLineSpliceAllowed(bool allowed)
+{
+    g_lineSpliceAllowed = allowed;
+}
+
+quint64 KsStoreSession::lineSplices()
+{
+    return g_lineSplices;
+}
+
 void KsStoreSession::adopt(const KsStoreSession& other)
 {
     m_location = other.m_location;
@@ -362,6 +377,10 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_known = other.m_known;
     m_stored = other.m_stored;
     m_safeStamp = other.m_safeStamp;
+    m_linesStamp = other.m_linesStamp;
+    m_reading = other.m_reading;
+    m_readingPrefix = other.m_readingPrefix;
+    m_readingStamp = other.m_readingStamp;
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
     m_system = other.m_system;
@@ -420,6 +439,9 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
     m_known.clear();
     m_stored.clear();
     m_safeStamp.clear();
+    m_linesStamp.clear();
+    m_readingStamp.clear();
+    m_reading = KsStoreContent::Reading();
 }
 
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
@@ -723,6 +745,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         m_stored = plan.stored;
         m_rawText = found.rawText;
         m_safeStamp = changesText ? QString() : found.stamp;
+        if (m_linesStamp != found.stamp)
+            m_linesStamp.clear();
         return true;
     }
     if (changesText && !keepCopyOnce(file, found.text))
@@ -732,6 +756,13 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     if (!joinChecked(file, &found, plan, root, &rawText) || !putInPlace(file, found.text))
         return false;
     remember(plan, rawText, KsStoreFile::stamp(file));
+    // The section is QSettings' text now, or was changed as QSettings
+    // would have changed it.
+    m_linesStamp = m_safeStamp;
+    m_reading = std::move(m_pendingReading);
+    m_pendingReading = KsStoreContent::Reading();
+    m_readingPrefix = plan.ownPrefix;
+    m_readingStamp = m_safeStamp;
     return true;
 }
 
@@ -787,7 +818,13 @@ KsStoreSession::SavePlan KsStoreSession::planSave(const SaveText& found, const Q
     plan.ownPrefix = plan.section + QLatin1Char('/');
     // What the store holds now, as the library read it under the lock: the
     // measure of everything below, not QSettings' own read of the file.
-    plan.before = KsStoreContent::read(found.text, plan.ownPrefix, true);
+    // Read from the text once more unless it is the one the last save wrote
+    // (and read, to check it).
+    if (!found.mended && !m_readingStamp.isEmpty() && found.stamp == m_readingStamp
+        && plan.ownPrefix == m_readingPrefix)
+        plan.before = m_reading;
+    else
+        plan.before = KsStoreContent::read(found.text, plan.ownPrefix, true);
     plan.expected = plan.before;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         switch (changeOf(it.key(), it.value(), plan.before.values.contains(plan.below + it.key()))) {
@@ -822,9 +859,47 @@ bool KsStoreSession::isNothingToSave(const QString& file, const QHash<QString, Q
     return true;
 }
 
+KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(SaveText* found, const SavePlan& plan,
+                                                          const QString& root, bool* rawText)
+{
+    // Only in the file as this session's last save left it, whose section is
+    // QSettings' own text: QSettings would write the same lines again, those
+    // of the written keys with their new values.
+    if (!g_lineSpliceAllowed || m_linesStamp.isEmpty() || found->stamp != m_linesStamp || found->mended
+        || !plan.removed.isEmpty() || plan.written.isEmpty())
+        return Declined;
+    const QString below = root.mid(plan.section.size() + 1) + QLatin1Char('/');
+    QHash<QString, QVariant> lines;
+    lines.reserve(plan.written.size());
+    for (auto it = plan.written.cbegin(); it != plan.written.cend(); ++it)
+        lines.insert(below + it.key(), it.value());
+    if (!KsLineSplice::replaceValues(found->text, plan.section, lines))
+        return Declined;
+    // Checked as QSettings' text is.
+    const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
+    if (!check.isClean())
+        return Spoilt;
+    m_pendingReading = KsStoreContent::read(found->text, plan.ownPrefix, true);
+    if (!holdsSaved(m_pendingReading, plan.expected, plan.written, plan.below))
+        return Spoilt;
+    *rawText = check.rawText;
+    ++g_lineSplices;
+    return Joined;
+}
+
 bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const SavePlan& plan,
                                  const QString& root, bool* rawText)
 {
+    switch (joinedLineByLine(found, plan, root, rawText)) {
+    case Joined:
+        return true;
+    case Spoilt: // never expected; the text is read again for QSettings
+        if (!readForSave(file, found))
+            return false;
+        break;
+    case Declined:
+        break;
+    }
     // QSettings writes the current version's section in a folder of this save's
     // own, in memory where there is one: its text is read back and checked
     // before anything of it reaches the store, which is written once, synced.
@@ -869,11 +944,12 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
             // not held twice.
             KsSectionSplice::keepOtherSectionsInPlace(found->text, saved, plan.section);
             const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
-            if (check.isClean()
-                && holdsSaved(KsStoreContent::read(found->text, plan.ownPrefix, true), plan.expected, plan.written,
-                              plan.below)) {
-                *rawText = check.rawText;
-                return true;
+            if (check.isClean()) {
+                m_pendingReading = KsStoreContent::read(found->text, plan.ownPrefix, true);
+                if (holdsSaved(m_pendingReading, plan.expected, plan.written, plan.below)) {
+                    *rawText = check.rawText;
+                    return true;
+                }
             }
             // QSettings' text of the whole store fails the check: no other
             // folder makes it pass.

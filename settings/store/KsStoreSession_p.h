@@ -85,6 +85,13 @@ public:
         compared in the type of the value. */
     static bool isSameValue(const QVariant& known, const QVariant& value);
 
+    /*! Whether a save may change the lines of the keys it writes itself
+        (KsLineSplice) instead of handing the section to QSettings; on unless
+        a test compares the two ways. */
+    static void setLineSpliceAllowed(bool allowed);
+    /*! How many saves of this process changed the store line by line. */
+    static quint64 lineSplices();
+
 private:
     void readOnce(const QString& file, const QString& root,
                   const std::function<void(QSettings&)>& readGroups, Damage damage);
@@ -110,6 +117,8 @@ private:
     bool isNothingToSave(const QString& file, const QHash<QString, QVariant>& values) const;
     bool joinChecked(const QString& file, SaveText* found, const SavePlan& plan, const QString& root,
                      bool* rawText);
+    enum LineJoin { Joined, Declined, Spoilt };
+    LineJoin joinedLineByLine(SaveText* found, const SavePlan& plan, const QString& root, bool* rawText);
     static bool writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,
                                    const SavePlan& plan, const QString& root, QByteArray* saved);
     bool putInPlace(const QString& file, const QByteArray& joined);
@@ -133,6 +142,17 @@ private:
     std::function<QHash<QString, QVariant>()> m_pendingBaseline;
     // The stamp of the file when this session last left it, checked whole.
     QString m_safeStamp;
+    // The stamp of the file when this session's last save left it: its
+    // current version's section is then QSettings' own text of it, whose lines
+    // KsLineSplice may change as QSettings would.
+    QString m_linesStamp;
+    // What the library read of the text the last save wrote (below
+    // m_readingPrefix), for the file with the stamp m_readingStamp: the next
+    // save's measure while the file stays as it is.
+    KsStoreContent::Reading m_reading;
+    KsStoreContent::Reading m_pendingReading;
+    QString m_readingPrefix;
+    QString m_readingStamp;
     bool m_rawText = false;
     KsSystemDefaults m_system;
     bool m_readDisagreed = false; // QSettings read other than the library at the last read
