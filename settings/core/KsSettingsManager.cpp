@@ -272,15 +272,21 @@ KsConstGroupSet KsSettingsManager::groups() const
 namespace {
 // Every group writes, in the registry's write order, into memory; the store
 // session saves what differs from what the store holds.
-QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups)
+QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups, QSettings& scratch)
 {
-    QSettings scratch(KsStoreLocation::memoryFile(), QSettings::IniFormat);
+    scratch.clear();
     for (const KsGroupEntry* e : KsGroupRegistry::kWriteOrder)
         e->inConst(groups)->write(scratch);
     QHash<QString, QVariant> values;
     for (const QString& key : scratch.allKeys())
         values.insert(key, scratch.value(key));
     return values;
+}
+
+QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups)
+{
+    QSettings scratch(KsStoreLocation::memoryFile(), QSettings::IniFormat);
+    return valuesOf(groups, scratch);
 }
 } // namespace
 
@@ -303,7 +309,13 @@ void KsSettingsManager::read()
 
 void KsSettingsManager::write() const
 {
-    m_store->save(getStoreRoot(), groupValues());
+    // A file of its own, which no other QSettings of the process shares
+    // (QSettings objects on one file share its keys).
+    if (!m_saveValues)
+        m_saveValues = new QSettings(QFileInfo(KsStoreLocation::memoryFile()).path()
+                                         + QStringLiteral("/rivurevo-save-values-%1.ini").arg(quintptr(this), 0, 16),
+                                     QSettings::IniFormat, const_cast<KsSettingsManager*>(this));
+    m_store->save(getStoreRoot(), valuesOf(groups(), *m_saveValues));
     if (m_store->lastWriteStatus() == QSettings::NoError)
         settle();
     setStatic();

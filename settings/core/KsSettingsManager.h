@@ -319,6 +319,10 @@ private:
     // followed save: what differs from them is not written yet, and a
     // followed store must not undo it.
     mutable std::unique_ptr<KsGroupValues> m_settled;
+    // The in-memory QSettings a save has the groups write their values into,
+    // kept from save to save (a new one looks for files on every save); a
+    // child of the manager, so that it follows it to another thread.
+    mutable QSettings* m_saveValues = nullptr;
 
     static KsSettingsManager* m_instance;
     static SpellCheckLoading m_spellCheckLoading;

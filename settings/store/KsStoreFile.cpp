@@ -227,14 +227,14 @@ QString KsStoreFile::stamp(const QString& path)
     struct stat st;
     if (::stat(encoded(path).constData(), &st) != 0)
         return QString();
-    return QStringLiteral("%1|%2|%3|%4.%5|%6.%7")
-        .arg(qint64(st.st_size))
-        .arg(quint64(st.st_dev))
-        .arg(quint64(st.st_ino))
-        .arg(qint64(st.st_mtim.tv_sec))
-        .arg(qint64(st.st_mtim.tv_nsec))
-        .arg(qint64(st.st_ctim.tv_sec))
-        .arg(qint64(st.st_ctim.tv_nsec));
+    // Taken several times a save: put together without QString::arg's
+    // scans of the pattern.
+    const QChar bar(QLatin1Char('|'));
+    const QChar dot(QLatin1Char('.'));
+    return QString::number(qint64(st.st_size)) + bar + QString::number(quint64(st.st_dev)) + bar
+           + QString::number(quint64(st.st_ino)) + bar + QString::number(qint64(st.st_mtim.tv_sec)) + dot
+           + QString::number(qint64(st.st_mtim.tv_nsec)) + bar + QString::number(qint64(st.st_ctim.tv_sec)) + dot
+           + QString::number(qint64(st.st_ctim.tv_nsec));
 }
 
 qint64 KsStoreFile::modifiedMs(const QString& path)
