@@ -31,6 +31,7 @@ private Q_SLOTS:
     void setterSignals_data();
     void setterSignals();
     void setterWithOwnGroup();
+    void snapshotsAfterSaves();
     void slotSeesNewValues();
     void staticDefaultsPushed();
     void inPlaceChangesWriteNothing();
@@ -219,6 +220,32 @@ void tst_kssettingsmanager::setterSignals()
     QCOMPARE(groups, (QStringList{QStringLiteral("general"), QStringLiteral("i18n"),
                                   QStringLiteral("page"), QStringLiteral("ui"),
                                   QStringLiteral("zev")}));
+}
+
+// After saves, a group's snapshot holds that group's keys alone, and the
+// manager still tells a changed group from an unchanged one.
+void tst_kssettingsmanager::snapshotsAfterSaves()
+{
+    KsSettingsManager& m = KsSettingsManager::i();
+    RvTest::clearStore();
+    m.setUiSettings(m.getUiSettings());
+    m.setGeneralSettings(m.getGeneralSettings());
+    for (const KsGroupEntry* e : KsGroupRegistry::kByName) {
+        const QVariantMap values = KsSettingsSnapshot::take(e->current(m));
+        QVERIFY(!values.isEmpty());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            QVERIFY2(it.key().startsWith(QLatin1String(e->name) + QLatin1Char('/')), qPrintable(it.key()));
+    }
+    KsGeneralSettings general = m.getGeneralSettings();
+    QVariantMap values = KsSettingsSnapshot::take(general);
+    values.insert(QStringLiteral("general/grid/dx"), values.value(QStringLiteral("general/grid/dx")).toInt() + 1);
+    KsSettingsSnapshot::apply(general, values);
+    QSignalSpy generalSpy(&m, &KsSettingsManager::sigGeneralSettingsChanged);
+    QSignalSpy uiSpy(&m, &KsSettingsManager::sigUiSettingsChanged);
+    m.setSettings(general, m.getI18nSettings(), m.getPageSettings(), m.getZevSettings(), m.getUiSettings());
+    QCOMPARE(generalSpy.count(), 1);
+    QCOMPARE(uiSpy.count(), 0);
+    QCOMPARE(m.getGeneralSettings().getGrid().getDx(), values.value(QStringLiteral("general/grid/dx")).toInt());
 }
 
 void tst_kssettingsmanager::setterWithOwnGroup()
