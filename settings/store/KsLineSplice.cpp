@@ -101,7 +101,6 @@ bool KsLineSplice::replaceValues(QByteArray& text, const QString& section, const
     const QString own = section + QLatin1Char('/');
     int blocks = 0;
     bool inOwn = false;
-    bool ok = true;
     QString current;
     int dataPos = 0;
     int lineStart = 0;
@@ -109,35 +108,37 @@ bool KsLineSplice::replaceValues(QByteArray& text, const QString& section, const
     int equalsPos = -1;
     bool markLine = false;
     const char* const d = text.constData();
-    while (ok && KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
-        if (markLine) {
-            ok = false; // a byte order mark QSettings reads as a line of its own
-        } else if (d[lineStart] == '[') {
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
+        if (markLine)
+            return false; // a byte order mark QSettings reads as a line of its own
+        if (d[lineStart] == '[') {
             current = KsIniText::sectionName(text, lineStart, lineLen);
             inOwn = current == own;
             if (inOwn && ++blocks > 1)
-                ok = false;
-        } else if (!inOwn && equalsPos >= 0
-                   && (current.startsWith(own)
-                       || (current.isEmpty()
-                           && KsIniText::key(text, current, lineStart, equalsPos).startsWith(own)))) {
+                return false;
+            continue;
+        }
+        if (equalsPos < 0)
+            continue;
+        if (!inOwn) {
             // Keys of the section in a block of a section below it or in
             // [General]: QSettings would gather them into its block.
-            ok = false;
-        }
-        if (!ok || !inOwn || equalsPos < 0)
+            if (current.startsWith(own)
+                || (current.isEmpty() && KsIniText::key(text, current, lineStart, equalsPos).startsWith(own)))
+                return false;
             continue;
+        }
         const auto w = wanted.find(QByteArray::fromRawData(d + lineStart, equalsPos - lineStart));
         if (w == wanted.end())
             continue;
         const int end = lineStart + lineLen;
         // On a line of its own that ends in a line break, found once.
         if (w->from >= 0 || end >= text.size() || d[end] != '\n')
-            ok = false;
+            return false;
         w->from = equalsPos + 1;
         w->to = end;
     }
-    if (!ok || blocks != 1)
+    if (blocks != 1)
         return false;
     std::vector<const Wanted*> lines;
     lines.reserve(size_t(wanted.size()));

@@ -377,10 +377,8 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_known = other.m_known;
     m_stored = other.m_stored;
     m_safeStamp = other.m_safeStamp;
-    m_linesStamp = other.m_linesStamp;
-    m_reading = other.m_reading;
-    m_readingPrefix = other.m_readingPrefix;
-    m_readingStamp = other.m_readingStamp;
+    m_savedStamp = other.m_savedStamp;
+    m_savedReading = other.m_savedReading;
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
     m_system = other.m_system;
@@ -439,9 +437,8 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
     m_known.clear();
     m_stored.clear();
     m_safeStamp.clear();
-    m_linesStamp.clear();
-    m_readingStamp.clear();
-    m_reading = KsStoreContent::Reading();
+    m_savedStamp.clear();
+    m_savedReading = KsStoreContent::Reading();
 }
 
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
@@ -745,24 +742,16 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         m_stored = plan.stored;
         m_rawText = found.rawText;
         m_safeStamp = changesText ? QString() : found.stamp;
-        if (m_linesStamp != found.stamp)
-            m_linesStamp.clear();
         return true;
     }
     if (changesText && !keepCopyOnce(file, found.text))
         return writeFailed(KsStoreFile::lastFailure());
     // The store's text becomes the new one.
     bool rawText = false;
-    if (!joinChecked(file, &found, plan, root, &rawText) || !putInPlace(file, found.text))
+    KsStoreContent::Reading joined;
+    if (!joinChecked(file, &found, plan, root, &rawText, &joined) || !putInPlace(file, found.text))
         return false;
-    remember(plan, rawText, KsStoreFile::stamp(file));
-    // The section is QSettings' text now, or was changed as QSettings
-    // would have changed it.
-    m_linesStamp = m_safeStamp;
-    m_reading = std::move(m_pendingReading);
-    m_pendingReading = KsStoreContent::Reading();
-    m_readingPrefix = plan.ownPrefix;
-    m_readingStamp = m_safeStamp;
+    remember(plan, rawText, KsStoreFile::stamp(file), std::move(joined));
     return true;
 }
 
@@ -820,9 +809,8 @@ KsStoreSession::SavePlan KsStoreSession::planSave(const SaveText& found, const Q
     // measure of everything below, not QSettings' own read of the file.
     // Read from the text once more unless it is the one the last save wrote
     // (and read, to check it).
-    if (!found.mended && !m_readingStamp.isEmpty() && found.stamp == m_readingStamp
-        && plan.ownPrefix == m_readingPrefix)
-        plan.before = m_reading;
+    if (isAsLastSaved(found))
+        plan.before = m_savedReading;
     else
         plan.before = KsStoreContent::read(found.text, plan.ownPrefix, true);
     plan.expected = plan.before;
@@ -859,14 +847,20 @@ bool KsStoreSession::isNothingToSave(const QString& file, const QHash<QString, Q
     return true;
 }
 
+bool KsStoreSession::isAsLastSaved(const SaveText& found) const
+{
+    return !found.mended && !m_savedStamp.isEmpty() && found.stamp == m_savedStamp;
+}
+
 KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(SaveText* found, const SavePlan& plan,
-                                                          const QString& root, bool* rawText)
+                                                          const QString& root, bool* rawText,
+                                                          KsStoreContent::Reading* joined) const
 {
     // Only in the file as this session's last save left it, whose section is
-    // QSettings' own text: QSettings would write the same lines again, those
-    // of the written keys with their new values.
-    if (!g_lineSpliceAllowed || m_linesStamp.isEmpty() || found->stamp != m_linesStamp || found->mended
-        || !plan.removed.isEmpty() || plan.written.isEmpty())
+    // QSettings' own text (or was changed as QSettings would have changed
+    // it): QSettings would write the same lines again, those of the written
+    // keys with their new values.
+    if (!g_lineSpliceAllowed || !isAsLastSaved(*found) || !plan.removed.isEmpty() || plan.written.isEmpty())
         return Declined;
     const QString below = root.mid(plan.section.size() + 1) + QLatin1Char('/');
     QHash<QString, QVariant> lines;
@@ -879,8 +873,8 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(SaveText* found, const
     const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
     if (!check.isClean())
         return Spoilt;
-    m_pendingReading = KsStoreContent::read(found->text, plan.ownPrefix, true);
-    if (!holdsSaved(m_pendingReading, plan.expected, plan.written, plan.below))
+    *joined = KsStoreContent::read(found->text, plan.ownPrefix, true);
+    if (!holdsSaved(*joined, plan.expected, plan.written, plan.below))
         return Spoilt;
     *rawText = check.rawText;
     ++g_lineSplices;
@@ -888,9 +882,9 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(SaveText* found, const
 }
 
 bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const SavePlan& plan,
-                                 const QString& root, bool* rawText)
+                                 const QString& root, bool* rawText, KsStoreContent::Reading* joined)
 {
-    switch (joinedLineByLine(found, plan, root, rawText)) {
+    switch (joinedLineByLine(found, plan, root, rawText, joined)) {
     case Joined:
         return true;
     case Spoilt: // never expected; the text is read again for QSettings
@@ -945,8 +939,8 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
             KsSectionSplice::keepOtherSectionsInPlace(found->text, saved, plan.section);
             const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
             if (check.isClean()) {
-                m_pendingReading = KsStoreContent::read(found->text, plan.ownPrefix, true);
-                if (holdsSaved(m_pendingReading, plan.expected, plan.written, plan.below)) {
+                *joined = KsStoreContent::read(found->text, plan.ownPrefix, true);
+                if (holdsSaved(*joined, plan.expected, plan.written, plan.below)) {
                     *rawText = check.rawText;
                     return true;
                 }
@@ -1005,7 +999,8 @@ bool KsStoreSession::putInPlace(const QString& file, const QByteArray& joined)
     return true;
 }
 
-void KsStoreSession::remember(const SavePlan& plan, bool rawText, const QString& stamp)
+void KsStoreSession::remember(const SavePlan& plan, bool rawText, const QString& stamp,
+                              KsStoreContent::Reading joined)
 {
     m_stored = plan.stored;
     for (auto it = plan.written.cbegin(); it != plan.written.cend(); ++it) {
@@ -1016,6 +1011,8 @@ void KsStoreSession::remember(const SavePlan& plan, bool rawText, const QString&
         m_known.insert(it.key(), it.value());
     m_rawText = rawText;
     m_safeStamp = stamp;
+    m_savedStamp = stamp;
+    m_savedReading = std::move(joined);
 }
 
 bool KsStoreSession::holdsSaved(const KsStoreContent::Reading& after,

@@ -116,13 +116,15 @@ private:
                       const QHash<QString, QVariant>& values) const;
     bool isNothingToSave(const QString& file, const QHash<QString, QVariant>& values) const;
     bool joinChecked(const QString& file, SaveText* found, const SavePlan& plan, const QString& root,
-                     bool* rawText);
+                     bool* rawText, KsStoreContent::Reading* joined);
     enum LineJoin { Joined, Declined, Spoilt };
-    LineJoin joinedLineByLine(SaveText* found, const SavePlan& plan, const QString& root, bool* rawText);
+    LineJoin joinedLineByLine(SaveText* found, const SavePlan& plan, const QString& root, bool* rawText,
+                              KsStoreContent::Reading* joined) const;
+    bool isAsLastSaved(const SaveText& found) const;
     static bool writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,
                                    const SavePlan& plan, const QString& root, QByteArray* saved);
     bool putInPlace(const QString& file, const QByteArray& joined);
-    void remember(const SavePlan& plan, bool rawText, const QString& stamp);
+    void remember(const SavePlan& plan, bool rawText, const QString& stamp, KsStoreContent::Reading joined);
     static bool holdsSaved(const KsStoreContent::Reading& after,
                            const KsStoreContent::Reading& before,
                            const QHash<QString, QVariant>& written, const QString& below);
@@ -142,17 +144,13 @@ private:
     std::function<QHash<QString, QVariant>()> m_pendingBaseline;
     // The stamp of the file when this session last left it, checked whole.
     QString m_safeStamp;
-    // The stamp of the file when this session's last save left it: its
-    // current version's section is then QSettings' own text of it, whose lines
+    // The stamp of the file when this session's last save left it, and what
+    // the library read of the text that save wrote (to check it). While the
+    // file keeps that stamp, the reading is the next save's measure, and the
+    // current version's section is QSettings' own text, whose lines
     // KsLineSplice may change as QSettings would.
-    QString m_linesStamp;
-    // What the library read of the text the last save wrote (below
-    // m_readingPrefix), for the file with the stamp m_readingStamp: the next
-    // save's measure while the file stays as it is.
-    KsStoreContent::Reading m_reading;
-    KsStoreContent::Reading m_pendingReading;
-    QString m_readingPrefix;
-    QString m_readingStamp;
+    QString m_savedStamp;
+    KsStoreContent::Reading m_savedReading;
     bool m_rawText = false;
     KsSystemDefaults m_system;
     bool m_readDisagreed = false; // QSettings read other than the library at the last read
