@@ -145,7 +145,7 @@ expect "folivane-settings Depends" "$depends" "(^|, )libqt6core6 "
 refuse "folivane-settings Depends" "$depends" "librivurevo211|libqt5"
 held=$(contents folivane-settings)
 for file in bin/folivane-settings share/man/man1/folivane-settings\.1\.gz \
-    share/bash-completion/completions/folivane-settings; do
+    share/bash-completion/completions/folivane-settings "lib/[^/]+/folivane-settings/folivane-settings-full\.so"; do
     expect "folivane-settings contents" "$held" "^\./usr/$file$"
 done
 
@@ -164,7 +164,7 @@ for library in Rivurevo211 Document211 Common211; do
     done
 done
 for p in "${with_symbols[@]}"; do
-    for file in $(dpkg -L "$p" | grep -E "^(/usr/bin/|$libdir/.*\.so\.[0-9.]+$)"); do
+    for file in $(dpkg -L "$p" | grep -E "^(/usr/bin/|$libdir/.*\.so\.[0-9.]+$|$libdir/folivane-settings/.*\.so$)"); do
         [ -L "$file" ] && continue
         refuse "$file" "$(objdump -h "$file")" '\.debug_info'
         id=$(readelf -n "$file" | awk '/Build ID/ { print $3 }')
@@ -181,12 +181,19 @@ tool() {
         XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=offscreen /usr/bin/folivane-settings --store "$store" "$@"
 }
 linked=$(ldd /usr/bin/folivane-settings)
-# The tool holds the settings library's internal static form; it links the
-# companion libraries of its Qt build.
-expect "folivane-settings links" "$linked" "libDocument211Qt6\.so\.4 => $libdir_re/libDocument211Qt6\.so\.4 "
-refuse "folivane-settings links" "$linked" "libQt5|libRivurevo211"
+# The front holds a copy of the libraries built on QtCore alone; the full tool
+# it loads holds the settings library's internal static form and links the
+# companion libraries and QtGui of its Qt build.
+expect "folivane-settings links" "$linked" "libQt6Core\.so\.6 => "
+refuse "folivane-settings links" "$linked" "libQt6Gui|libQt5|libRivurevo211|libDocument211|libCommon211"
+module=$libdir/folivane-settings/folivane-settings-full.so
+linked=$(ldd "$module")
+expect "$module links" "$linked" "libDocument211Qt6\.so\.4 => $libdir_re/libDocument211Qt6\.so\.4 "
+expect "$module links" "$linked" "libQt6Gui\.so\.6 => "
+refuse "$module links" "$linked" "libQt5|libRivurevo211"
 tool set general/grid/dx 24 >/dev/null
 expect "folivane-settings get" "$(tool get general/grid/dx)" "^24$"
+expect "folivane-settings get ui/palette_color" "$(tool get ui/palette_color)" "^#c0c0c0$"
 dictionaries=$(tool dictionaries)
 for locale in en_US de_DE sv_SE; do
     expect "folivane-settings dictionaries" "$dictionaries" \

@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifndef RV_FULL_MODULE
+#error "RV_FULL_MODULE: the full tool's module, relative to the tool's folder"
+#endif
+
 namespace RvStore {
 
 template <class Group>
@@ -191,6 +195,19 @@ QVariantMap snapshot(const GroupSet& set)
           KsSettingsSnapshot::take(set.ui)})
         all.insert(group);
     return all;
+}
+
+QString copyTool(const QString& tool, const QString& folder)
+{
+    const QString copy = QDir(folder).filePath(QFileInfo(tool).fileName());
+    if (!QDir().mkpath(folder) || !QFile::copy(tool, copy))
+        return QString();
+    const QString module = QFileInfo(tool).absolutePath() + QStringLiteral("/" RV_FULL_MODULE);
+    const QString moduleCopy = QFileInfo(copy).absolutePath() + QStringLiteral("/" RV_FULL_MODULE);
+    if (QFileInfo::exists(module)
+        && (!QDir().mkpath(QFileInfo(moduleCopy).absolutePath()) || !QFile::copy(module, moduleCopy)))
+        return QString();
+    return copy;
 }
 
 } // namespace RvStore

@@ -59,6 +59,11 @@ QByteArray sectionText(const QByteArray& text, const QByteArray& header);
 /*! Every key of every group of \a set, as the groups write them. */
 QVariantMap snapshot(const GroupSet& set);
 
+/*! Copies the tool program \a tool into \a folder, with the full tool's
+    module where the copy looks for it (the program's folder, then
+    RV_FULL_MODULE); the copy's path, empty when a copy failed. */
+QString copyTool(const QString& tool, const QString& folder);
+
 } // namespace RvStore
 
 #endif

@@ -146,8 +146,9 @@ private:
 void tst_folivanesettings::initTestCase()
 {
     QVERIFY(m_toolDir.isValid());
-    m_plainTool = m_toolDir.filePath(QStringLiteral("folivane-settings"));
-    QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_SETTINGS), m_plainTool));
+    // In a folder of its own (with the full tool's module where it looks).
+    m_plainTool = RvStore::copyTool(QStringLiteral(FOLIVANE_SETTINGS), m_toolDir.filePath(QStringLiteral("bin")));
+    QVERIFY(!m_plainTool.isEmpty());
     // Reachable by the unprivileged user some tests run it as.
     QVERIFY(QFile::setPermissions(m_toolDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                         | QFile::ReadOther | QFile::ExeOther));

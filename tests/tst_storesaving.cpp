@@ -936,8 +936,8 @@ void tst_storesaving::injectedFaultsInEveryCommand()
     QTemporaryDir tools;
     QVERIFY(tools.isValid());
     // A copy of the tool with no dictionaries beside it starts faster.
-    const QString tool = tools.filePath(QStringLiteral("folivane-settings"));
-    QVERIFY(QFile::copy(QStringLiteral(FOLIVANE_SETTINGS), tool));
+    const QString tool = RvStore::copyTool(QStringLiteral(FOLIVANE_SETTINGS), tools.filePath(QStringLiteral("bin")));
+    QVERIFY(!tool.isEmpty());
     const QString import = tools.filePath(QStringLiteral("import.json"));
     RvStore::writeFile(import, "{\"settings\": {\"general/grid/dx\": 22, \"ui/last_file_dir\": \"/imported\"}}");
     command.replaceInStrings(QStringLiteral("IMPORT"), import);

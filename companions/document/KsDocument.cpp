@@ -12,7 +12,9 @@ struct Defaults {
     KsTimeFormat timeFormat;
     CvLanguage spellLanguage;
     bool spellCheckOn = true;
+#ifndef RIVUREVO_CORE_ONLY
     QFont defaultFont;
+#endif
 };
 
 Defaults& defaults()
@@ -47,5 +49,7 @@ CvLanguage KsDocument::getSpellLanguage() { return defaults().spellLanguage; }
 void KsDocument::setSpellLanguage(const CvLanguage& language) { defaults().spellLanguage = language; }
 bool KsDocument::isSpellCheckOn() { return defaults().spellCheckOn; }
 void KsDocument::setSpellCheckOn(bool on) { defaults().spellCheckOn = on; }
+#ifndef RIVUREVO_CORE_ONLY
 QFont KsDocument::getDefaultFont() { return defaults().defaultFont; }
 void KsDocument::setDefaultFont(const QFont& font) { defaults().defaultFont = font; }
+#endif

@@ -8,7 +8,9 @@
 #include "KsDoubleFormat.h"
 #include "KsTimeFormat.h"
 #include "KsUnit.h"
+#ifndef RIVUREVO_CORE_ONLY
 #include <QFont>
+#endif
 
 /*! The document-wide defaults that every new document starts from, and the
     running program's version. All members are static; they are meant for the
@@ -53,10 +55,15 @@ public:
     static bool isSpellCheckOn();
     /*! Switches spell checking on or off. */
     static void setSpellCheckOn(bool on);
+#ifndef RIVUREVO_CORE_ONLY
+    // The one member that needs QtGui: left out of the command-line tool's
+    // copy built on QtCore alone (RIVUREVO_CORE_ONLY), which never reads or
+    // writes a font.
     /*! The font new text starts with. */
     static QFont getDefaultFont();
     /*! Sets the font new text starts with. */
     static void setDefaultFont(const QFont& font);
+#endif
 };
 
 #endif

@@ -597,6 +597,7 @@ void KsSettingsManager::setLastFileDir(QString dir)
     keepLocked();
 }
 
+#ifndef RIVUREVO_CORE_ONLY
 void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
@@ -604,6 +605,7 @@ void KsSettingsManager::setDefaultFont(QFont font)
     // A font the administrator locked stays: the document gets the one kept.
     KsDocument::setDefaultFont(m_uiSettings.defaultFont());
 }
+#endif
 
 void KsSettingsManager::setupSpellCheck()
 {

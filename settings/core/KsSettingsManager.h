@@ -12,7 +12,9 @@
 
 #include <CvLanguage.h>
 
+#ifndef RIVUREVO_CORE_ONLY
 #include <QFont>
+#endif
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -131,9 +133,11 @@ public:
     /*! Changes the interface group in place, without writing or signalling; the
         value reaches the store with the next write. */
     void setLastFileDir(QString dir);
+#ifndef RIVUREVO_CORE_ONLY
     /*! Sets the interface group's default font in place, as setLastFileDir(), and hands it to
         KsDocument. */
     void setDefaultFont(QFont font);
+#endif
 
     /*! Opens the spell checkers, one per language type 0 to 8, from the pair
         getSpellCheckFiles() names, on the calling thread; a worker still

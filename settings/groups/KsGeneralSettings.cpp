@@ -7,7 +7,9 @@
 #include <CvVersion.h>
 #include <KsDocument.h>
 
+#ifndef RIVUREVO_CORE_ONLY
 #include <QImageReader>
+#endif
 #include <QSettings>
 #include <QVariant>
 
@@ -176,10 +178,12 @@ QString KsGeneralSettings::getDisclaimer() const
     return QString::fromLatin1(KsGeneralSettingsData::s_disclaimer);
 }
 
+#ifndef RIVUREVO_CORE_ONLY
 const QString KsGeneralSettings::getFormatsFilter() const
 {
     return buildFormatsFilter(QImageReader::supportedImageFormats());
 }
+#endif
 
 QString KsGeneralSettings::buildFormatsFilter(const QList<QByteArray>& formats)
 {

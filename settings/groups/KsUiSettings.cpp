@@ -5,9 +5,11 @@
 
 #include <CvSystem.h>
 
+#include <QDir>
+#ifndef RIVUREVO_CORE_ONLY
 #include <QBrush>
 #include <QColor>
-#include <QDir>
+#endif
 #include <QSettings>
 
 #include <cstddef>
@@ -86,7 +88,9 @@ KsUiSettingsData::KsUiSettingsData()
     , m_useTextLabel(Key::useTextLabel.defaultBool())
     , m_startMaximized(Key::startMaximized.defaultBool())
     , m_windowSize(int(Key::windowSize.def.width), int(Key::windowSize.def.height))
+#ifndef RIVUREVO_CORE_ONLY
     , m_palette(QColor(QLatin1String(Key::paletteColor.def.text)))
+#endif
 {
 }
 
@@ -124,12 +128,14 @@ void KsUiSettingsData::read(QSettings& settings)
     m_layout = settings.value(Key::layout.key()).toByteArray();
     m_windowSize = settings.value(Key::windowSize.key(), m_windowSize).toSize();
 
+#ifndef RIVUREVO_CORE_ONLY
     // The default is the brush, which converts to its own colour, so a missing
     // key rebuilds the palette from the current button colour.
     const QVariant color = settings.value(Key::paletteColor.key(), m_palette.brush(QPalette::Button));
     m_palette = QPalette(color.value<QColor>());
 
     m_defaultFont = settings.value(Key::defaultFont.key(), m_defaultFont).value<QFont>();
+#endif
 }
 
 void KsUiSettingsData::write(QSettings& settings) const
@@ -146,8 +152,10 @@ void KsUiSettingsData::write(QSettings& settings) const
     settings.setValue(Key::startMaximized.key(), m_startMaximized);
     settings.setValue(Key::layout.key(), m_layout);
     settings.setValue(Key::windowSize.key(), m_windowSize);
+#ifndef RIVUREVO_CORE_ONLY
     settings.setValue(Key::defaultFont.key(), m_defaultFont);
     settings.setValue(Key::paletteColor.key(), m_palette.brush(QPalette::Button).color());
+#endif
     writeControls(settings, kToolBarKeys, m_toolBarVisible);
     writeControls(settings, kVariableControlKeys, m_variableControlVisible);
 }

@@ -5,12 +5,19 @@
 #include "rivurevo211_export.h"
 
 #include <QByteArray>
-#include <QFont>
 #include <QHash>
-#include <QPalette>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+// RIVUREVO_CORE_ONLY is the command-line tool's own copy of the library, built
+// on QtCore alone: without the palette and the font, which it neither reads
+// nor writes (it leaves their lines in the store as they are). Programs that
+// use the library never define it.
+#ifndef RIVUREVO_CORE_ONLY
+#include <QFont>
+#include <QPalette>
+#endif
 
 class QSettings;
 
@@ -61,10 +68,12 @@ public:
     QByteArray m_layout;
     /*! The main window's size. */
     QSize m_windowSize;
+#ifndef RIVUREVO_CORE_ONLY
     /*! The palette, built from the stored button colour. */
     QPalette m_palette;
     /*! The font new text starts with. */
     QFont m_defaultFont;
+#endif
 };
 
 /*! The interface settings: folders, recent files, bar and panel visibility,
@@ -152,6 +161,7 @@ public:
     QSize getWindowSize() const { return m_data->m_windowSize; }
     /*! Sets the main window's size. */
     void setWindowSize(const QSize& size) { m_data->m_windowSize = size; }
+#ifndef RIVUREVO_CORE_ONLY
     /*! The palette, built from one stored button colour; set only by read() and assignment. */
     const QPalette& getPalette() const { return m_data->m_palette; }
     /*! The font new text starts with. */
@@ -159,6 +169,7 @@ public:
     /*! Sets the font new text starts with; the manager's setDefaultFont() also hands it to
         KsDocument. */
     void setDefaultFont(QFont font) { m_data->m_defaultFont = font; }
+#endif
 
 private:
     KsUiSettingsData* m_data;

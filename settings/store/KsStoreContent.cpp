@@ -168,7 +168,15 @@ bool KsStoreContent::agrees(const QVariant& text, const QVariant& value)
     }
     // A QSettings that wrote the file in this process gives its values as
     // they were written, not as their text reads.
-    if (isSameValue(decoded(text), value))
+    const QVariant read = decoded(text);
+#ifdef RIVUREVO_CORE_ONLY
+    // Built on QtCore alone, neither this copy nor QSettings can look inside
+    // a font or a colour: both found one of the same type, which is all this
+    // copy uses of it (it never writes one).
+    if (read.userType() >= QMetaType::FirstGuiType && read.userType() <= QMetaType::LastGuiType)
+        return value.userType() == read.userType();
+#endif
+    if (isSameValue(read, value))
         return true;
     // Some types compare unequal after a round trip through their stream form
     // (a font's resolve mask): such a value is what QSettings writes of it.

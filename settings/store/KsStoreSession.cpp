@@ -44,6 +44,8 @@ constexpr int kReadAttempts = 3;
 
 std::atomic<bool> g_lineSpliceAllowed{true};
 std::atomic<quint64> g_lineSplices{0};
+std::atomic<bool> g_writesRefused{false};
+std::atomic<quint64> g_refusedWrites{0};
 
 const QString kShadowInfix = QStringLiteral(".save-");
 
@@ -369,6 +371,16 @@ quint64 KsStoreSession::lineSplices()
     return g_lineSplices;
 }
 
+void KsStoreSession::setWritesRefused(bool refused)
+{
+    g_writesRefused = refused;
+}
+
+quint64 KsStoreSession::writesRefused()
+{
+    return g_refusedWrites;
+}
+
 void KsStoreSession::adopt(const KsStoreSession& other)
 {
     m_location = other.m_location;
@@ -450,10 +462,14 @@ void KsStoreSession::read(const QString& root, const std::function<void(QSetting
     const QString file = m_location.fileName();
     m_system = KsSystemDefaults::read(m_location, root);
     if (leftovers(file, false)) {
-        // Only while no saver is under way, and without waiting for one.
-        KsStoreLock lock(file);
-        if (lock.acquire(0))
-            removeLeftovers(file);
+        if (g_writesRefused) {
+            ++g_refusedWrites;
+        } else {
+            // Only while no saver is under way, and without waiting for one.
+            KsStoreLock lock(file);
+            if (lock.acquire(0))
+                removeLeftovers(file);
+        }
     }
     // QSettings reads the file again after the library: another writer's save
     // in between makes the two disagree, and the read is made once more.
@@ -484,6 +500,12 @@ void KsStoreSession::readOnce(const QString& file, const QString& root,
     }
     const QString stamp = KsStoreFile::stamp(file);
     KsStoreMender::Scan scan = KsStoreMender::scan(text);
+    if (!scan.isClean() && g_writesRefused) {
+        // Neither mended nor read from a private copy: nothing of it is read.
+        ++g_refusedWrites;
+        failRead();
+        return;
+    }
     if (!scan.isClean()) {
         if (damage == LeaveDamage || !mendUnderLock(file, &text)) {
             QByteArray mended = KsStoreMender::scan(text).mended;
@@ -680,6 +702,13 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
     // Decided from the values and the file's stamp alone: no lock, no read.
     if (isNothingToSave(file, values)) {
         m_writeStatus = QSettings::NoError;
+        return;
+    }
+    if (g_writesRefused) {
+        ++g_refusedWrites;
+        m_writeStatus = QSettings::AccessError;
+        m_writeError = KsStoreFile::failure(QStringLiteral("saving"), file,
+                                            QStringLiteral("this program only reads the store"));
         return;
     }
     // A file size limit fails the save as a full disk does.

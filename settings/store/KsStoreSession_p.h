@@ -92,6 +92,17 @@ public:
     /*! How many saves of this process changed the store line by line. */
     static quint64 lineSplices();
 
+    /*! Whether every session of the process is to leave the store's folder
+        as it is: then a read that would mend the store or clear a killed
+        saver's leftovers, and a save that would write, do nothing, fail
+        (AccessError) and count in writesRefused(). For the command-line
+        tool's copy built on QtCore alone, which cannot write the fonts and
+        colours QSettings would rewrite: it hands such a command to the full
+        tool before it prints anything. */
+    static void setWritesRefused(bool refused);
+    /*! How many reads and saves of this process setWritesRefused() stopped. */
+    static quint64 writesRefused();
+
 private:
     void readOnce(const QString& file, const QString& root,
                   const std::function<void(QSettings&)>& readGroups, Damage damage);

@@ -1,8 +1,10 @@
 #include "KsVariantCheck_p.h"
 
-#include <QColor>
 #include <QCoreApplication>
+#ifndef RIVUREVO_CORE_ONLY
+#include <QColor>
 #include <QGuiApplication>
+#endif
 #include <QMetaType>
 #include <QThread>
 #include <QTimeZone>
@@ -18,6 +20,12 @@ constexpr quint64 kMaxImageSide = 32768;
 constexpr quint64 kMaxImagePixels = quint64(1) << 25;
 // Qt unites each rectangle of a region with the ones before it.
 constexpr quint64 kMaxRegionRects = 16384;
+// The last colour spec of QColor::Spec (ExtendedRgb), by number: the check is
+// also built on QtCore alone.
+constexpr quint8 kLastColorSpec = 5;
+#ifndef RIVUREVO_CORE_ONLY
+static_assert(kLastColorSpec == QColor::ExtendedRgb, "QColor's last colour spec");
+#endif
 
 
 // --- The binary values ------------------------------------------------------
@@ -221,8 +229,12 @@ private:
     // process (no application) or calls a platform that is not there.
     static bool canMakePixmaps()
     {
+#ifdef RIVUREVO_CORE_ONLY
+        return false; // built on QtCore alone: never a QGuiApplication
+#else
         const QCoreApplication* app = QCoreApplication::instance();
         return qobject_cast<const QGuiApplication*>(app) && app->thread() == QThread::currentThread();
+#endif
     }
 
     // An image: Qt writes a PNG after a marker that is 0 for a null image.
@@ -376,7 +388,7 @@ private:
     bool color()
     {
         quint8 spec = 0;
-        return u8(spec) && spec <= QColor::ExtendedRgb && skip(10);
+        return u8(spec) && spec <= kLastColorSpec && skip(10);
     }
     bool brush()
     {

@@ -5,8 +5,10 @@
 #include <KsDocument.h>
 
 #include <QCoreApplication>
+#ifndef RIVUREVO_CORE_ONLY
 #include <QGuiApplication>
 #include <QScreen>
+#endif
 
 namespace {
 constexpr double c_standardDpi = 72.0;
@@ -14,12 +16,17 @@ constexpr double c_standardDpi = 72.0;
 // Whole dots, as a paint device's logicalDpiX()/logicalDpiY() report them.
 QSizeF desktopDpi()
 {
+#ifdef RIVUREVO_CORE_ONLY
+    // Built on QtCore alone there is never a screen, as under a QCoreApplication.
+    return QSizeF(c_standardDpi, c_standardDpi);
+#else
     const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     const QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
     if (!screen)
         return QSizeF(c_standardDpi, c_standardDpi);
     return QSizeF(KsNumeric::roundToInt(screen->logicalDotsPerInchX()),
                   KsNumeric::roundToInt(screen->logicalDotsPerInchY()));
+#endif
 }
 } // namespace
 

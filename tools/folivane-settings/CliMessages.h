@@ -20,7 +20,10 @@ public:
         BadValue = 3,   // a value that does not parse, that the group refuses or that the store
                         // cannot keep, or a bad import file
         Locked = 4,     // a change of a key the administrator locked
-        NothingToCarryOver = 5 // migrate found no settings of the version to carry over
+        NothingToCarryOver = 5, // migrate found no settings of the version to carry over
+        // Never an exit code: the light front built on QtCore alone leaves the
+        // command, before it printed anything, to the full tool.
+        HandOver = -1
     };
 
     explicit CliMessages(QTextStream& err);

@@ -8,6 +8,7 @@
 
 #include <KsSettingKey_p.h>
 #include <KsStoreNames_p.h>
+#include <KsStoreSession_p.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
 
@@ -73,6 +74,13 @@ int CliStore::open()
     const QString file = KsSettingsManager::getStoreFileName();
     const QString shown = ValueCodec::printable(QDir::toNativeSeparators(file));
     const KsSettingsManager& m = manager();
+#ifdef RIVUREVO_CORE_ONLY
+    // Built on QtCore alone, the tool only reads: a store that needs a write
+    // to be read (a mend, a killed saver's leftovers), or that this copy
+    // cannot read, is the full tool's, which reports or mends it.
+    if (KsStoreSession::writesRefused() != 0 || m.getLastReadStatus() != QSettings::NoError)
+        return CliMessages::HandOver;
+#endif
     switch (m.getLastReadStatus()) {
     case QSettings::NoError:
         return CliMessages::Ok;

@@ -53,7 +53,7 @@ bool readChecked(const QFileInfo& path, QHash<QString, QVariant>* values)
 }
 } // namespace
 
-bool SettingsLightPath::suits(const QStringList& arguments)
+SettingsLightPath::Way SettingsLightPath::wayOf(const QStringList& arguments)
 {
     QStringList args;
     QString store;
@@ -67,30 +67,30 @@ bool SettingsLightPath::suits(const QStringList& arguments)
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
-            return false; // --help, "--", a value that looks like an option
+            return Full; // --help, "--", a value that looks like an option
         } else {
             args.append(a);
         }
     }
     if (args.isEmpty())
-        return false;
+        return Full;
     const QString command = args.takeFirst();
     const bool look = (command == QLatin1String("get") || command == QLatin1String("show")) && args.size() == 1;
     // set has no JSON form: the command refuses it.
     const bool set = command == QLatin1String("set") && !json && !args.isEmpty() && args.size() % 2 == 0;
     if (!look && !set)
-        return false;
+        return Full;
     for (int i = 0; i < args.size(); i += set ? 2 : 1) {
         // A key, or for show a group or key; none of the GUI group.
         const QString& key = args.at(i);
         if (key.section(QLatin1Char('/'), 0, 0) == kGuiGroup
             || (command != QLatin1String("show") && !key.contains(QLatin1Char('/'))))
-            return false;
+            return Full;
     }
     if (!store.isEmpty()) {
         const QString path = QDir(store).absolutePath();
         if (!QFileInfo(path).isDir())
-            return false;
+            return Full;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
     }
@@ -103,16 +103,17 @@ bool SettingsLightPath::suits(const QStringList& arguments)
     for (const QString& other : location.fallbackFiles() + location.systemFiles()) {
         const QFileInfo info(other);
         if ((info.exists() || info.isSymLink()) && !readChecked(info, &values))
-            return false;
+            return Full;
     }
+    const Way light = look ? CoreOnly : Light;
     if (!file.exists() && !file.isSymLink())
-        return look; // the defaults; a save would write the default font
+        return look ? light : Full; // the defaults; a save would write the default font
     if (!readChecked(file, &values))
-        return false;
+        return Full;
     if (set) {
         const QString own = KsStoreNames::settingsRoot(KsDocument::getCurrentVersion().getMajor()) + QLatin1Char('/');
         if (!values.contains(own + kFontKey))
-            return false;
+            return Full;
     }
-    return true;
+    return light;
 }

@@ -3,12 +3,12 @@
 
 #include <QStringList>
 
-/*! Whether a command line can run without a GUI application.
+/*! Which way a command line runs, the lighter the better.
 
-    Most of a `get`, `set` or `show` is the start of a QGuiApplication and of
-    fontconfig for the first font; a key that is no font or colour needs
-    neither. The tool then runs the very same commands under a
-    QCoreApplication. What differs without a GUI application is known and
+    Most of a `get`, `set` or `show` is the start of the GUI library (the
+    dynamic loader's work for QtGui and what it loads), of a QGuiApplication
+    and of fontconfig for the first font; a key that is no font or colour
+    needs none of them. What differs without a GUI application is known and
     ruled out here, before anything is read:
     - the default font (the application's, from fontconfig): the "ui" group's
       keys are left to the GUI application, and a `set` needs the store to
@@ -18,21 +18,34 @@
       the administrator's and the organisation's files QSettings reads beside
       it, must pass the check as it stands here.
 
+    A `get` or `show` then runs in the front itself, built on QtCore alone
+    (CoreOnly). That copy never writes: a store that needs a write to be read
+    (a mend) or that it cannot read, it hands to the full tool under a
+    QCoreApplication before printing anything. A `set` runs in the full tool
+    under a QCoreApplication (Light): only QtGui can write the store's font and
+    colour lines as QSettings rewrites them.
+
     Everything else (the help, the other commands, an option other than
-    --store and --json, a store that is no plain readable file) runs as
-    before. Built with FOLIVANE_SETTINGS_ALWAYS_GUI (the tests' copy
-    folivane-settings-gui), main() never asks, so that the tests can compare
-    the two ways. */
+    --store and --json, a store that is no plain readable file) runs in the
+    full tool under its QGuiApplication (Full). Built with
+    FOLIVANE_SETTINGS_ALWAYS_GUI (the tests' copy folivane-settings-gui),
+    main() never asks, so that the tests can compare the ways. */
 class SettingsLightPath
 {
 public:
     SettingsLightPath() = delete;
 
-    /*! Whether \a arguments (without the program name) may run under a
-        QCoreApplication and print and save exactly what they would under a
+    enum Way {
+        Full,    //!< the full tool under a QGuiApplication
+        Light,   //!< the full tool under a QCoreApplication
+        CoreOnly //!< the front built on QtCore alone (falling back to Light)
+    };
+
+    /*! The lightest way \a arguments (without the program name) may run
+        that prints and saves exactly what they would under a
         QGuiApplication. Sets QSettings' user folder for --store, as the
         command itself does. */
-    static bool suits(const QStringList& arguments);
+    static Way wayOf(const QStringList& arguments);
 };
 
 #endif

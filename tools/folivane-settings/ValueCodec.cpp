@@ -2,9 +2,7 @@
 
 #include <KsExactValue_p.h>
 
-#include <QColor>
 #include <QDataStream>
-#include <QFont>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +11,12 @@
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
+// The tool's light front is built on QtCore alone (RIVUREVO_CORE_ONLY): it
+// never meets a font or a colour, whose keys it leaves to the full tool.
+#ifndef RIVUREVO_CORE_ONLY
+#include <QColor>
+#include <QFont>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +46,7 @@ bool parseInt(const QString& text, int* v)
     return ok && text == text.trimmed();
 }
 
+#ifndef RIVUREVO_CORE_ONLY
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 // Qt 5's weight (0 to 99) of the named weight nearest to a Qt 6 weight (1 to 1000).
 int qt5Weight(int weight)
@@ -88,7 +93,9 @@ QString fontText(const QFont& f)
     return fields.join(QLatin1Char(','));
 #endif
 }
+#endif
 
+#ifndef RIVUREVO_CORE_ONLY
 // Qt's string form of a font, field by field: QFont::fromString() ignores
 // fields that are not numbers and warns on its own about a wrong count, so
 // check first. Accepted: family and size, the ten fields of Qt 5 (an eleventh
@@ -116,6 +123,7 @@ bool isFontText(const QString& text)
     }
     return true;
 }
+#endif
 
 // Characters that must not reach a terminal as they are: controls (C0, DEL,
 // C1: escape sequences, a carriage return overwriting the line), the line and
@@ -146,12 +154,14 @@ bool beyond(const QString& text, double low, double high)
     return d < low || d > high || (errno == ERANGE && std::fabs(d) > 1.0);
 }
 
+#ifndef RIVUREVO_CORE_ONLY
 QString colourText(const QColor& c)
 {
     if (!c.isValid())
         return QStringLiteral("invalid");
     return c.alpha() == 255 ? c.name(QColor::HexRgb) : c.name(QColor::HexArgb);
 }
+#endif
 } // namespace
 
 bool ValueCodec::isSupported(int type)
@@ -224,11 +234,13 @@ QString ValueCodec::toText(const QVariant& value)
         const QSizeF s = value.toSizeF();
         return doubleText(s.width()) + QLatin1Char('x') + doubleText(s.height());
     }
+#ifndef RIVUREVO_CORE_ONLY
     case QMetaType::QColor: return colourText(value.value<QColor>());
+    case QMetaType::QFont: return fontText(value.value<QFont>());
+#endif
     case QMetaType::QStringList:
         return QString::fromUtf8(
             QJsonDocument(QJsonArray::fromStringList(value.toStringList())).toJson(QJsonDocument::Compact));
-    case QMetaType::QFont: return fontText(value.value<QFont>());
     case QMetaType::QByteArray: return QString::fromLatin1(value.toByteArray().toBase64());
     default: return value.toString();
     }
@@ -324,6 +336,7 @@ bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
         }
         return true;
     }
+#ifndef RIVUREVO_CORE_ONLY
     case QMetaType::QColor: {
         static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
         if (!hex.match(text).hasMatch())
@@ -331,6 +344,7 @@ bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
         *value = QColor(text);
         return true;
     }
+#endif
     case QMetaType::QString:
         *value = text;
         return true;
@@ -341,6 +355,7 @@ bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
             return false;
         return fromJson(doc.array(), type, value);
     }
+#ifndef RIVUREVO_CORE_ONLY
     case QMetaType::QFont: {
         QFont font;
         if (!isFontText(text) || !fontLoss(text).isEmpty() || !font.fromString(text))
@@ -348,6 +363,7 @@ bool ValueCodec::fromText(const QString& text, int type, QVariant* value)
         *value = font;
         return true;
     }
+#endif
     case QMetaType::QByteArray: {
         for (QChar c : text) {
             if (c.unicode() > 0x7f)
@@ -424,6 +440,10 @@ bool ValueCodec::fromJson(const QJsonValue& json, int type, QVariant* value)
 
 QString ValueCodec::fontLoss(const QString& text)
 {
+#ifdef RIVUREVO_CORE_ONLY
+    Q_UNUSED(text);
+    return QString();
+#else
     if (!isFontText(text))
         return QString();
     QFont font;
@@ -470,15 +490,18 @@ QString ValueCodec::fontLoss(const QString& text)
     if (styled && given.last() != kept.styleName())
         lost.append(QStringLiteral("its style name '%1' would be lost").arg(given.last()));
     return lost.join(QStringLiteral(", "));
+#endif
 }
 
 bool ValueCodec::same(const QVariant& a, const QVariant& b)
 {
     if (a.userType() != b.userType())
         return false;
+#ifndef RIVUREVO_CORE_ONLY
     // A font as stored: its text.
     if (a.userType() == QMetaType::QFont)
         return a.value<QFont>().toString() == b.value<QFont>().toString();
+#endif
     // Otherwise exactly, as the library's save compares.
     return KsExactValue::identical(a, b);
 }
