@@ -4,6 +4,7 @@
 #include <KsDocument.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
+#include <KsStoreSession_p.h>
 
 #include <QBrush>
 #include <QEasingCurve>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void hugeAndHostileValues();
     void staleLockDoesNotBlock_data();
     void staleLockDoesNotBlock();
+    void refusedWritesLeaveFolder_data();
+    void refusedWritesLeaveFolder();
 };
 
 namespace {
@@ -577,6 +580,81 @@ void tst_kssettingsstore::staleLockDoesNotBlock()
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
     QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 17);
+}
+
+void tst_kssettingsstore::refusedWritesLeaveFolder_data()
+{
+    QTest::addColumn<QByteArray>("damage"); // appended to a store the library saved
+    QTest::addColumn<QString>("leftover"); // a killed saver's file beside the store
+    QTest::addColumn<int>("readStatus");
+    QTest::addColumn<bool>("readRefused"); // whether the read itself would have written
+    QTest::newRow("clean store") << QByteArray() << QString() << int(QSettings::NoError) << false;
+    QTest::newRow("damaged store") << QByteArray("garbage line\n") << QString() << int(QSettings::AccessError)
+                                   << true;
+    QTest::newRow("a killed saver's shadow") << QByteArray() << QStringLiteral(".save-999999999-0")
+                                             << int(QSettings::NoError) << true;
+}
+
+// A process that only reads (the tool's copy built on QtCore alone) leaves
+// the store's folder exactly as it was: no mend, no removal of leftovers, no
+// lock, no save; what it refused it counts, and a save it refuses fails.
+void tst_kssettingsstore::refusedWritesLeaveFolder()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, leftover);
+    QFETCH(int, readStatus);
+    QFETCH(bool, readRefused);
+    RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
+    KsSettingsManager::destroyInstance();
+    const int dx = RvStore::changed().general.getGrid().getDx();
+    RvStore::writeFile(RvTest::storeFile(), RvStore::readAll(RvTest::storeFile()) + damage);
+    if (!leftover.isEmpty())
+        RvStore::writeFile(RvTest::storeFile() + leftover, "999999999\nfolivane-settings\nhost\n");
+    const QDir folder = QFileInfo(RvTest::storeFile()).dir();
+    const auto listing = [&folder] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            files.insert(name, RvStore::readAll(folder.filePath(name)));
+        return files;
+    };
+    const QMap<QString, QByteArray> before = listing();
+
+    KsStoreSession::setWritesRefused(true);
+    struct Allowed {
+        ~Allowed() { KsStoreSession::setWritesRefused(false); }
+    } allowed;
+    const quint64 refused = KsStoreSession::writesRefused();
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(int(m.getLastReadStatus()), readStatus);
+    QCOMPARE(KsStoreSession::writesRefused() > refused, readRefused);
+    QCOMPARE(listing(), before);
+
+    // Handed what it holds, the setter has nothing to write.
+    m.setGeneralSettings(m.getGeneralSettings());
+    QCOMPARE(listing(), before);
+    if (readStatus == QSettings::NoError) {
+        QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+        QCOMPARE(m.getGeneralSettings().getGrid().getDx(), dx);
+    }
+    // A change it cannot write: the save fails and says why.
+    const quint64 beforeSave = KsStoreSession::writesRefused();
+    KsGeneralSettings general = m.getGeneralSettings();
+    general.setGrid(KsGrid(true, dx + 1, 31, true));
+    m.setGeneralSettings(general);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
+    QVERIFY2(m.getLastWriteError().contains(QLatin1String("only reads")), qPrintable(m.getLastWriteError()));
+    QVERIFY(KsStoreSession::writesRefused() > beforeSave);
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(listing(), before);
+
+    // Allowed again, the same change is saved.
+    KsStoreSession::setWritesRefused(false);
+    KsSettingsManager& again = KsSettingsManager::i();
+    KsGeneralSettings next = again.getGeneralSettings();
+    next.setGrid(KsGrid(true, dx + 1, 31, true));
+    again.setGeneralSettings(next);
+    QCOMPARE(again.getLastWriteStatus(), QSettings::NoError);
+    QCOMPARE(RvTest::openStore()->value(QStringLiteral("general/grid/dx")).toInt(), dx + 1);
 }
 
 RV_TEST_MAIN(tst_kssettingsstore)

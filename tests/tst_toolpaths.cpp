@@ -1,9 +1,11 @@
-// folivane-settings runs a get or set of a key that is no font or colour
-// under a QCoreApplication (SettingsLightPath). Here every such command runs
-// twice on the same store, once by the tool and once by its copy that always
-// starts the GUI application (folivane-settings-gui), and everything the two did
-// must be the same: the exit code, both outputs, and every file of the store's
-// folder afterwards. The stores are the ones the tool meets: none, a fresh
+// folivane-settings runs a get or show of keys that are no font or colour in
+// its front built on QtCore alone, handing a store that needs a write to be
+// read to the full tool, and a set of such keys in the full tool under a
+// QCoreApplication (SettingsLightPath). Here every such command runs twice on
+// the same store, once by the tool and once by its copy that always starts
+// the GUI application (folivane-settings-gui), and everything the two did must
+// be the same: the exit code, both outputs, and every file of the store's
+// folder afterwards. Each row also checks which way the tool took. The stores are the ones the tool meets: none, a fresh
 // one, one with every key changed, other versions, damaged lines, a hostile
 // or a pixmap value, the administrator's defaults and locks, broken locks.
 
@@ -34,12 +36,12 @@ private:
         QString out;
         QString err;
         QMap<QString, QByteArray> files; // every file below the run's folder
-        bool gui = false; // probed: whether the platform plugin was loaded
+        QString way; // probed: "core", "light", "handed over" or "full"
     };
     enum Lock { NoLock, StaleLock, FolderLock };
     // Lays the row's store out in m_run, runs the tool there and collects
     // what it did; \a gui runs the copy that always starts the GUI
-    // application, \a probe tells whether the platform plugin was loaded.
+    // application, \a probe tells which way the tool took.
     Outcome run(const QStringList& args, bool gui, bool probe = false);
     void layOut();
     QStringList keys();
@@ -134,11 +136,15 @@ tst_toolpaths::Outcome tst_toolpaths::run(const QStringList& args, bool gui, boo
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_run + QStringLiteral("/xdg"));
     env.insert(QStringLiteral("FOLIVANE_SETTINGS_DICTIONARIES"), m_run + QStringLiteral("/none"));
-    // Qt then tells of every plugin it loads.
-    if (probe)
+    // Qt then tells of every plugin it loads, the dynamic loader of every
+    // program it starts and library it loads.
+    if (probe) {
         env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
-    else
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    } else {
         env.remove(QStringLiteral("QT_DEBUG_PLUGINS"));
+        env.remove(QStringLiteral("LD_DEBUG"));
+    }
     p.setProcessEnvironment(env);
     p.start(gui ? QStringLiteral(FOLIVANE_SETTINGS_GUI) : QStringLiteral(FOLIVANE_SETTINGS),
             QStringList{QStringLiteral("--store"), m_run + QStringLiteral("/store")} + args);
@@ -147,8 +153,18 @@ tst_toolpaths::Outcome tst_toolpaths::run(const QStringList& args, bool gui, boo
     o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     o.out = QString::fromUtf8(p.readAllStandardOutput());
     o.err = QString::fromUtf8(p.readAllStandardError());
-    // The platform plugin comes only with a GUI application.
-    o.gui = probe && o.err.contains(QLatin1String("/platforms"));
+    if (probe) {
+        // The platform plugin comes only with a GUI application; a hand-over
+        // starts the program once more.
+        static const QRegularExpression guiLibrary(QStringLiteral("find library=libQt[56]Gui\\.so"));
+        const int programs = o.err.count(QLatin1String("initialize program: "));
+        if (o.err.contains(QLatin1String("/platforms")))
+            o.way = QStringLiteral("full");
+        else if (o.err.contains(guiLibrary))
+            o.way = programs > 1 ? QStringLiteral("handed over") : QStringLiteral("light");
+        else
+            o.way = programs == 1 ? QStringLiteral("core") : QStringLiteral("?");
+    }
     // A damaged store's kept copy is named after the time of its mend.
     static const QRegularExpression mendTime(QStringLiteral("\\.corrupt-[^'/\\s]*"));
     o.err.replace(mendTime, QStringLiteral(".corrupt-TIME"));
@@ -178,34 +194,39 @@ void tst_toolpaths::samePrintedAndSaved_data()
     QTest::addColumn<QByteArray>("system");
     QTest::addColumn<bool>("noStore");
     QTest::addColumn<int>("lock");
-    // Whether a plain get takes the light path there.
-    QTest::addColumn<bool>("light");
+    // The way a plain get and a plain set take there.
+    QTest::addColumn<QString>("getWay");
+    QTest::addColumn<QString>("setWay");
     const QByteArray older = "[version_3]\nsettings\\general\\grid\\dx=11\nsettings\\ui\\use_big_icons=true\n";
     const QByteArray foreign = "[foreign]\nx=1\n[version_5]\nsettings\\general\\grid\\dx=13\n";
     // A list claiming 2^31 - 1 entries.
     const QByteArray hostile = "[version_4]\nsettings\\zev\\extra=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n";
     const QByteArray system = "[version_4]\nsettings\\general\\grid\\dx=20\nsettings\\i18n\\unit\\type=2\n"
                               "locked=general/grid/dy, page/margin/left\n";
-    QTest::newRow("no store") << QByteArray() << QByteArray() << true << int(NoLock) << true;
-    QTest::newRow("fresh") << m_fresh << QByteArray() << false << int(NoLock) << true;
-    QTest::newRow("every key changed") << m_changed << QByteArray() << false << int(NoLock) << true;
+    const QString core = QStringLiteral("core");
+    const QString light = QStringLiteral("light");
+    const QString handed = QStringLiteral("handed over");
+    const QString full = QStringLiteral("full");
+    QTest::newRow("no store") << QByteArray() << QByteArray() << true << int(NoLock) << core << full;
+    QTest::newRow("fresh") << m_fresh << QByteArray() << false << int(NoLock) << core << light;
+    QTest::newRow("every key changed") << m_changed << QByteArray() << false << int(NoLock) << core << light;
     QTest::newRow("other versions and sections")
-        << m_changed + older + foreign << QByteArray() << false << int(NoLock) << true;
-    QTest::newRow("only an older version") << older << QByteArray() << false << int(NoLock) << true;
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << false << int(NoLock) << true;
+        << m_changed + older + foreign << QByteArray() << false << int(NoLock) << core << light;
+    QTest::newRow("only an older version") << older << QByteArray() << false << int(NoLock) << core << full;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << false << int(NoLock) << core << full;
     QTest::newRow("damaged line") << m_changed + "a line without an equals sign\n" << QByteArray() << false
-                                  << int(NoLock) << true;
+                                  << int(NoLock) << handed << light;
     QTest::newRow("cut in a value") << m_changed.left(m_changed.indexOf("default_font") + 30) << QByteArray()
-                                    << false << int(NoLock) << true;
-    QTest::newRow("hostile value") << m_changed + hostile << QByteArray() << false << int(NoLock) << false;
+                                    << false << int(NoLock) << core << light;
+    QTest::newRow("hostile value") << m_changed + hostile << QByteArray() << false << int(NoLock) << full << full;
     QTest::newRow("pixmap value") << m_changed + "[foreign]\n" + m_pixmapLine << QByteArray() << false
-                                  << int(NoLock) << false;
-    QTest::newRow("administrator's defaults and locks") << m_changed << system << false << int(NoLock) << true;
+                                  << int(NoLock) << full << full;
+    QTest::newRow("administrator's defaults and locks") << m_changed << system << false << int(NoLock) << core << light;
     QTest::newRow("administrator's file with a pixmap")
-        << m_changed << system + "[foreign]\n" + m_pixmapLine << false << int(NoLock) << false;
-    QTest::newRow("administrator's file only") << QByteArray() << system << true << int(NoLock) << true;
-    QTest::newRow("stale lock") << m_changed << QByteArray() << false << int(StaleLock) << true;
-    QTest::newRow("lock is a folder") << m_changed << QByteArray() << false << int(FolderLock) << true;
+        << m_changed << system + "[foreign]\n" + m_pixmapLine << false << int(NoLock) << full << full;
+    QTest::newRow("administrator's file only") << QByteArray() << system << true << int(NoLock) << core << full;
+    QTest::newRow("stale lock") << m_changed << QByteArray() << false << int(StaleLock) << core << light;
+    QTest::newRow("lock is a folder") << m_changed << QByteArray() << false << int(FolderLock) << core << light;
 }
 
 void tst_toolpaths::samePrintedAndSaved()
@@ -214,7 +235,8 @@ void tst_toolpaths::samePrintedAndSaved()
     QFETCH(QByteArray, system);
     QFETCH(bool, noStore);
     QFETCH(int, lock);
-    QFETCH(bool, light);
+    QFETCH(QString, getWay);
+    QFETCH(QString, setWay);
     m_storeText = store;
     m_systemText = system;
     m_noStore = noStore;
@@ -282,11 +304,17 @@ void tst_toolpaths::samePrintedAndSaved()
             QVERIFY2(chosen.files.value(it.key()) == it.value(),
                      qPrintable(what + QStringLiteral(": ") + it.key() + QStringLiteral(" differs")));
     }
-    // The comparison means something only where the light path is taken;
+    // The comparison means something only where a lighter way is taken;
     // the copy always starts the GUI application.
     const QStringList get{QStringLiteral("get"), QStringLiteral("general/grid/dx")};
-    QCOMPARE(!run(get, false, true).gui, light);
-    QVERIFY(run(get, true, true).gui);
+    const QStringList show{QStringLiteral("show"), QStringLiteral("page")};
+    const QStringList set{QStringLiteral("set"), QStringLiteral("general/grid/dx"), QStringLiteral("5")};
+    QCOMPARE(run(get, false, true).way, getWay);
+    QCOMPARE(run(show, false, true).way, getWay);
+    QCOMPARE(run(set, false, true).way, setWay);
+    QCOMPARE(run(QStringList{QStringLiteral("get"), QStringLiteral("ui/default_font")}, false, true).way,
+             QStringLiteral("full"));
+    QCOMPARE(run(get, true, true).way, QStringLiteral("full"));
 }
 
 RV_TEST_MAIN(tst_toolpaths)

@@ -28,12 +28,19 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         return;
 #ifdef RIVUREVO_CORE_ONLY
     // Built on QtCore alone, QSettings cannot decode the store's font and
-    // colour, which this copy never uses; the full tool reads them.
-    static const QLatin1String cannotLoad("QVariant::load: unable to load type ");
-    if (type == QtWarningMsg && message.startsWith(cannotLoad)) {
-        bool number = false;
-        const int id = message.mid(cannotLoad.size()).chopped(1).toInt(&number);
-        if (number && id >= QMetaType::FirstGuiType && id <= QMetaType::LastGuiType)
+    // colour, which this copy never uses; the full tool reads them. Qt 5 and
+    // Qt 6 say so in these words, with the type's number.
+    static const QLatin1String cannotLoad[] = {QLatin1String("QVariant::load: unable to load type "),
+                                               QLatin1String("Trying to construct an instance of an invalid type, type id: ")};
+    for (const QLatin1String& prefix : cannotLoad) {
+        if (type != QtWarningMsg || !message.startsWith(prefix))
+            continue;
+        QString number = message.mid(prefix.size());
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+        bool ok = false;
+        const int id = number.toInt(&ok);
+        if (ok && id >= QMetaType::FirstGuiType && id <= QMetaType::LastGuiType)
             return;
     }
 #endif
