@@ -36,7 +36,7 @@ private:
         QString out;
         QString err;
         QMap<QString, QByteArray> files; // every file below the run's folder
-        QString way; // probed: "core", "light", "handed over" or "full"
+        QString way; // probed: "core", "light" or "full", after "handed over, "
     };
     enum Lock { NoLock, StaleLock, FolderLock };
     // Lays the row's store out in m_run, runs the tool there and collects
@@ -161,9 +161,11 @@ tst_toolpaths::Outcome tst_toolpaths::run(const QStringList& args, bool gui, boo
         if (o.err.contains(QLatin1String("/platforms")))
             o.way = QStringLiteral("full");
         else if (o.err.contains(guiLibrary))
-            o.way = programs > 1 ? QStringLiteral("handed over") : QStringLiteral("light");
+            o.way = QStringLiteral("light");
         else
-            o.way = programs == 1 ? QStringLiteral("core") : QStringLiteral("?");
+            o.way = QStringLiteral("core");
+        if (programs > 1)
+            o.way.prepend(QStringLiteral("handed over, "));
     }
     // A damaged store's kept copy is named after the time of its mend.
     static const QRegularExpression mendTime(QStringLiteral("\\.corrupt-[^'/\\s]*"));
@@ -205,7 +207,8 @@ void tst_toolpaths::samePrintedAndSaved_data()
                               "locked=general/grid/dy, page/margin/left\n";
     const QString core = QStringLiteral("core");
     const QString light = QStringLiteral("light");
-    const QString handed = QStringLiteral("handed over");
+    const QString handed = QStringLiteral("handed over, light");
+    const QString handedFull = QStringLiteral("handed over, full");
     const QString full = QStringLiteral("full");
     QTest::newRow("no store") << QByteArray() << QByteArray() << true << int(NoLock) << core << full;
     QTest::newRow("fresh") << m_fresh << QByteArray() << false << int(NoLock) << core << light;
@@ -218,9 +221,10 @@ void tst_toolpaths::samePrintedAndSaved_data()
                                   << int(NoLock) << handed << light;
     QTest::newRow("cut in a value") << m_changed.left(m_changed.indexOf("default_font") + 30) << QByteArray()
                                     << false << int(NoLock) << core << light;
-    QTest::newRow("hostile value") << m_changed + hostile << QByteArray() << false << int(NoLock) << full << full;
+    QTest::newRow("hostile value") << m_changed + hostile << QByteArray() << false << int(NoLock) << handedFull
+                                   << full;
     QTest::newRow("pixmap value") << m_changed + "[foreign]\n" + m_pixmapLine << QByteArray() << false
-                                  << int(NoLock) << full << full;
+                                  << int(NoLock) << handedFull << full;
     QTest::newRow("administrator's defaults and locks") << m_changed << system << false << int(NoLock) << core << light;
     QTest::newRow("administrator's file with a pixmap")
         << m_changed << system + "[foreign]\n" + m_pixmapLine << false << int(NoLock) << full << full;

@@ -53,7 +53,7 @@ bool readChecked(const QFileInfo& path, QHash<QString, QVariant>* values)
 }
 } // namespace
 
-SettingsLightPath::Way SettingsLightPath::wayOf(const QStringList& arguments)
+SettingsLightPath::Way SettingsLightPath::wayOf(const QStringList& arguments, bool handedOver)
 {
     QStringList args;
     QString store;
@@ -105,15 +105,18 @@ SettingsLightPath::Way SettingsLightPath::wayOf(const QStringList& arguments)
         if ((info.exists() || info.isSymLink()) && !readChecked(info, &values))
             return Full;
     }
-    const Way light = look ? CoreOnly : Light;
+    if (look && !handedOver) {
+        // The store itself is checked by the read: a value that fails the
+        // check there is damage, which the copy built on QtCore alone hands
+        // over (it may not mend) before it prints anything.
+        return CoreOnly;
+    }
     if (!file.exists() && !file.isSymLink())
-        return look ? light : Full; // the defaults; a save would write the default font
+        return look ? Light : Full; // a save would write the default font
     if (!readChecked(file, &values))
         return Full;
-    if (set) {
-        const QString own = KsStoreNames::settingsRoot(KsDocument::getCurrentVersion().getMajor()) + QLatin1Char('/');
-        if (!values.contains(own + kFontKey))
-            return Full;
-    }
-    return light;
+    if (look)
+        return Light;
+    const QString own = KsStoreNames::settingsRoot(KsDocument::getCurrentVersion().getMajor()) + QLatin1Char('/');
+    return values.contains(own + kFontKey) ? Light : Full;
 }

@@ -19,11 +19,14 @@
       it, must pass the check as it stands here.
 
     A `get` or `show` then runs in the front itself, built on QtCore alone
-    (CoreOnly). That copy never writes: a store that needs a write to be read
-    (a mend) or that it cannot read, it hands to the full tool under a
-    QCoreApplication before printing anything. A `set` runs in the full tool
-    under a QCoreApplication (Light): only QtGui can write the store's font and
-    colour lines as QSettings rewrites them.
+    (CoreOnly), with only the files beside the store checked here: the
+    store's own values the read checks. That copy never writes: a store that
+    needs a write to be read (a mend, a value that fails the check) or that
+    it cannot read, it hands over before printing anything, to the program
+    started anew, which checks the store here too and runs the command in
+    the full tool. A `set` runs in the full tool under a QCoreApplication
+    (Light): only QtGui can write the store's font and colour lines as
+    QSettings rewrites them.
 
     Everything else (the help, the other commands, an option other than
     --store and --json, a store that is no plain readable file) runs in the
@@ -43,9 +46,10 @@ public:
 
     /*! The lightest way \a arguments (without the program name) may run
         that prints and saves exactly what they would under a
-        QGuiApplication. Sets QSettings' user folder for --store, as the
-        command itself does. */
-    static Way wayOf(const QStringList& arguments);
+        QGuiApplication; never CoreOnly once the front \a handedOver the
+        command. Sets QSettings' user folder for --store, as the command
+        itself does. */
+    static Way wayOf(const QStringList& arguments, bool handedOver);
 };
 
 #endif

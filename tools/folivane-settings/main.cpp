@@ -37,11 +37,9 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    SettingsLightPath::Way way = SettingsLightPath::wayOf(arguments);
-    if (way == SettingsLightPath::CoreOnly && qEnvironmentVariableIsSet(kHandedOver)) {
-        qunsetenv(kHandedOver);
-        way = SettingsLightPath::Light;
-    }
+    const bool handedOver = qEnvironmentVariableIsSet(kHandedOver);
+    qunsetenv(kHandedOver);
+    const SettingsLightPath::Way way = SettingsLightPath::wayOf(arguments, handedOver);
     if (way == SettingsLightPath::CoreOnly) {
         // It cannot write the fonts and colours QSettings would rewrite, so
         // it never writes at all: a store that needs a write is the full tool's.
