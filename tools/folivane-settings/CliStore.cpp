@@ -13,6 +13,7 @@
 #include <KsSettingsSnapshot.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -22,9 +23,19 @@ namespace {
 // The copies of a damaged store that the library kept beside it.
 QStringList keptCopies(const QString& storeFile)
 {
+    // No name filter: QDir turns one into a regular expression and compiles
+    // it, which cost a tenth of a get's own work.
     const QFileInfo info(storeFile);
-    return info.dir().entryList({info.fileName() + CliStore::keptCopyMark() + QLatin1Char('*')},
-                                QDir::Files, QDir::Name);
+    const QString prefix = info.fileName() + CliStore::keptCopyMark();
+    QStringList names;
+    QDirIterator it(info.absolutePath(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().startsWith(prefix))
+            names.append(it.fileName());
+    }
+    names.sort(); // QDir::Name: case-sensitive, as QString compares
+    return names;
 }
 } // namespace
 
