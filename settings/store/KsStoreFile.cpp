@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadStorage>
 
 #include <cerrno>
 #include <climits>
@@ -21,14 +22,22 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-thread_local QString t_lastFailure;
+// Per thread, in Qt's own thread data rather than a thread_local: the tool's
+// full part is a module loaded at run time, whose thread_local would live in
+// dynamic TLS, which GCC 12's LeakSanitizer walks wrongly: its leak check at
+// the tool's exit crashed ("Tracer caught signal 11") in sanitizer runs.
+QString& lastFailureText()
+{
+    static QThreadStorage<QString> failure;
+    return failure.localData();
+}
 
 // Records why \a step failed on \a path (errno's text unless \a reason is
 // given) and returns false; errno is left as the failure set it.
 bool failed(const char* step, const QString& path, const QString& reason = QString())
 {
     const int error = errno;
-    t_lastFailure = KsStoreFile::failure(QLatin1String(step), path, reason);
+    lastFailureText() = KsStoreFile::failure(QLatin1String(step), path, reason);
     errno = error;
     return false;
 }
@@ -375,12 +384,12 @@ void KsStoreFile::remove(const QString& path)
 
 QString KsStoreFile::lastFailure()
 {
-    return t_lastFailure;
+    return lastFailureText();
 }
 
 void KsStoreFile::clearFailure()
 {
-    t_lastFailure.clear();
+    lastFailureText().clear();
 }
 
 QString KsStoreFile::failure(const QString& step, const QString& path, const QString& reason)
