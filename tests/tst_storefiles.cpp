@@ -30,6 +30,7 @@ private Q_SLOTS:
     void saveKeepsMetadata();
     void newStoreIsPrivate();
     void folderSyncedAfterRename();
+    void newTextSyncedBeforeItIsNamed();
     void fileSizeLimitFailsSave_data();
     void fileSizeLimitFailsSave();
     void toolFailsOnFileSizeLimit();
@@ -139,6 +140,35 @@ QStringList inNamespace(const QString& program, const QStringList& arguments)
 
 
 int g_fileSizeSignals = 0;
+// Runs "folivane-settings set general/grid/dx 9" on a store under strace,
+// tracing the system calls \a calls; the lines of the trace, or none and a
+// reason in \a skip when strace cannot run here. A failed save fails the
+// calling test.
+QList<QByteArray> tracedSave(const QString& calls, QString* skip)
+{
+    RvStore::writeFile(RvTest::storeFile(), kOther + "[version_4]\nsettings\\general\\grid\\dx=7\n");
+    const QString log = RvTest::homeDir() + QStringLiteral("/strace.log");
+    QProcess traced;
+    traced.start(QStringLiteral("strace"),
+                 {QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"), QStringLiteral("trace=") + calls,
+                  QStringLiteral(FOLIVANE_SETTINGS), QStringLiteral("--store"), storeRoot(), QStringLiteral("set"),
+                  kDx, QStringLiteral("9")});
+    if (!traced.waitForStarted()) {
+        *skip = QStringLiteral("strace is not installed (scripts/install-deps.sh installs it)");
+        return {};
+    }
+    if (!traced.waitForFinished(60000))
+        return {};
+    const QByteArray errors = traced.readAllStandardError();
+    if (traced.exitCode() != 0 && errors.contains("ptrace")) {
+        *skip = QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(errors);
+        return {};
+    }
+    if (traced.exitCode() != 0 || RvTest::openStore()->value(kDx).toInt() != 9)
+        return {};
+    return RvStore::readAll(log).split('\n');
+}
+
 void countFileSizeSignal(int)
 {
     ++g_fileSizeSignals;
@@ -348,24 +378,12 @@ void tst_storefiles::folderSyncedAfterRename()
 #if defined(RV_SANITIZED)
     QSKIP("traced programs under the sanitizers run too slowly");
 #endif
-    RvStore::writeFile(RvTest::storeFile(), kOther + "[version_4]\nsettings\\general\\grid\\dx=7\n");
-    const QString log = RvTest::homeDir() + QStringLiteral("/strace.log");
-    QProcess traced;
-    traced.start(QStringLiteral("strace"),
-                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
-                  QStringLiteral("trace=openat,open,rename,renameat,renameat2,fsync,fdatasync,close"),
-                  QStringLiteral(FOLIVANE_SETTINGS), QStringLiteral("--store"), storeRoot(),
-                  QStringLiteral("set"), kDx, QStringLiteral("9")});
-    if (!traced.waitForStarted())
-        QSKIP("strace is not installed (scripts/install-deps.sh installs it)");
-    QVERIFY(traced.waitForFinished(60000));
-    const QByteArray errors = traced.readAllStandardError();
-    if (traced.exitCode() != 0 && errors.contains("ptrace"))
-        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(errors)));
-    QCOMPARE(traced.exitCode(), 0);
-    QCOMPARE(RvTest::openStore()->value(kDx).toInt(), 9);
-
-    const QList<QByteArray> lines = RvStore::readAll(log).split('\n');
+    QString skip;
+    const QList<QByteArray> lines =
+        tracedSave(QStringLiteral("openat,open,rename,renameat,renameat2,fsync,fdatasync,close"), &skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    QVERIFY(!lines.isEmpty());
     const QByteArray store = '"' + QFile::encodeName(RvTest::storeFile()) + '"';
     const QByteArray folder = '"' + QFile::encodeName(storeFolder()) + '"';
     int renamed = -1;
@@ -387,6 +405,66 @@ void tst_storefiles::folderSyncedAfterRename()
         }
     }
     QVERIFY2(synced, "the folder was not synced after the rename");
+}
+
+// The new text is written without a name while it is checked, and only
+// synced does it get the name that is then renamed over the store: after a
+// crash the store is the old text or the new one, never a part of it.
+void tst_storefiles::newTextSyncedBeforeItIsNamed()
+{
+#if defined(RV_SANITIZED)
+    QSKIP("traced programs under the sanitizers run too slowly");
+#endif
+    QString skip;
+    const QList<QByteArray> lines =
+        tracedSave(QStringLiteral("openat,open,linkat,rename,renameat,renameat2,fsync,fdatasync,close"), &skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    QVERIFY(!lines.isEmpty());
+    // The rename over the store, and the name it takes the new text from.
+    const QByteArray store = '"' + QFile::encodeName(RvTest::storeFile()) + '"';
+    int renamed = -1;
+    QByteArray source;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        if (line.startsWith("rename(") && line.contains(", " + store) && line.endsWith("= 0")) {
+            renamed = i;
+            source = line.mid(7, line.indexOf(", " + store) - 7);
+        }
+    }
+    QVERIFY2(renamed >= 0, "no rename over the store");
+    QVERIFY2(source.contains(".save-"), source.constData());
+    // Where that name came from: a file without a name linked to it, or one
+    // created with it; either way its descriptor was synced before the name
+    // was given (or, for a created one, before the rename).
+    QByteArray fd;
+    int named = -1;
+    for (int i = renamed - 1; i >= 0 && fd.isEmpty(); --i) {
+        const QByteArray& line = lines.at(i);
+        if (line.startsWith("linkat(") && line.contains(", " + source + ",") && line.endsWith("= 0")) {
+            const int at = line.indexOf("/proc/self/fd/") + 14;
+            fd = line.mid(at, line.indexOf('"', at) - at);
+            named = i;
+        } else if (line.startsWith("openat(") && line.contains(source + ",") && line.contains("O_CREAT")) {
+            fd = line.mid(line.lastIndexOf('=') + 1).trimmed();
+            named = renamed;
+        }
+    }
+    QVERIFY2(!fd.isEmpty(), "the new text's file was not found");
+    int opened = -1;
+    for (int i = named - 1; i >= 0 && opened < 0; --i) {
+        const QByteArray& line = lines.at(i);
+        if (line.startsWith("open") && line.endsWith("= " + fd))
+            opened = i;
+    }
+    QVERIFY(opened >= 0);
+    bool synced = false;
+    for (int i = opened + 1; i < named && !synced; ++i) {
+        const QByteArray& line = lines.at(i);
+        synced = (line.startsWith("fsync(" + fd + ")") || line.startsWith("fdatasync(" + fd + ")"))
+                 && line.endsWith("= 0");
+    }
+    QVERIFY2(synced, "the new text was named before it was synced");
 }
 
 void tst_storefiles::fileSizeLimitFailsSave_data()

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void busyLockAtStartKeepsValues();
     void unchangedGroupNeedsNoLock_data();
     void unchangedGroupNeedsNoLock();
+    void setterSaveKeepsOtherChanges_data();
+    void setterSaveKeepsOtherChanges();
     void concurrentFirstSaves_data();
     void concurrentFirstSaves();
     void movedStoreGetsEverything_data();
@@ -262,6 +264,75 @@ void tst_storesaving::unchangedGroupNeedsNoLock()
         QVERIFY2(waited < 500, qPrintable(QString::number(waited)));
     holder.waitForFinished();
     QCOMPARE(RvStore::readAll(RvTest::storeFile()), before);
+}
+
+void tst_storesaving::setterSaveKeepsOtherChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change :
+         {"setSettings", "migrateFrom", "setLastFileDir", "setDefaultFont", "another writer's save, followed"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// A setter's save takes what the other groups wrote for the last save, and
+// has only its own group write anew: every other way of changing a group
+// comes between two setters' saves here, and the second must keep it.
+void tst_storesaving::setterSaveKeepsOtherChanges()
+{
+    QFETCH(QString, change);
+    QString key = QStringLiteral("page/margin/left");
+    QVariant expected = 123.0;
+    if (change == QLatin1String("setLastFileDir")) {
+        key = kDirKey;
+        expected = QStringLiteral("/from/the/dialog");
+    } else if (change == QLatin1String("setDefaultFont")) {
+        key = QStringLiteral("ui/default_font");
+        expected = QFont(QStringLiteral("Monospace"), 17);
+    } else if (change == QLatin1String("migrateFrom")) {
+        RvStore::writeFile(RvTest::storeFile(), "[version_3]\nsettings\\page\\margin\\left=123\n");
+    }
+    KsSettingsManager& m = KsSettingsManager::i();
+    auto inMemory = [&m](const QString& k) {
+        return RvStore::snapshot({m.getGeneralSettings(), m.getI18nSettings(), m.getPageSettings(),
+                                  m.getZevSettings(), m.getUiSettings()})
+            .value(k);
+    };
+    if (change.startsWith(QLatin1String("another writer")))
+        m.setStoreWatched(true);
+    // Every group writes for this save.
+    RvStore::setOne(m, QStringLiteral("general/grid/dy"), 31);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QVERIFY(inMemory(key) != expected);
+
+    if (change == QLatin1String("setSettings")) {
+        m.setSettings(m.getGeneralSettings(), m.getI18nSettings(),
+                      RvStore::patched(m.getPageSettings(), {{key, expected}}), m.getZevSettings(),
+                      m.getUiSettings());
+    } else if (change == QLatin1String("migrateFrom")) {
+        QVERIFY(m.migrateFrom(3));
+    } else if (change == QLatin1String("setLastFileDir")) {
+        m.setLastFileDir(expected.toString());
+    } else if (change == QLatin1String("setDefaultFont")) {
+        m.setDefaultFont(expected.value<QFont>());
+    } else {
+        RvTest::openStore()->setValue(key, expected);
+        QTRY_COMPARE_WITH_TIMEOUT(inMemory(key).toInt(), expected.toInt(), 10000);
+    }
+    QCOMPARE(inMemory(key), expected);
+
+    // Another group's setter: the change stays, in memory and in the store.
+    RvStore::setOne(m, kDx, 41);
+    QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+    QCOMPARE(inMemory(key), expected);
+    const auto store = RvTest::openStore();
+    QCOMPARE(store->value(kDx).toInt(), 41);
+    // Untouched since the first save (migrateFrom starts from the defaults).
+    const QString dy = QStringLiteral("general/grid/dy");
+    QCOMPARE(store->value(dy).toInt(), change == QLatin1String("migrateFrom") ? inMemory(dy).toInt() : 31);
+    if (expected.userType() == QMetaType::QFont)
+        QCOMPARE(store->value(key).value<QFont>(), expected.value<QFont>());
+    else
+        QVERIFY2(RvStore::matches(store->value(key), expected), qPrintable(store->value(key).toString()));
 }
 
 void tst_storesaving::concurrentFirstSaves_data()

@@ -23,11 +23,38 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 KsSettingsManager* KsSettingsManager::m_instance = nullptr;
 KsSettingsManager::SpellCheckLoading KsSettingsManager::m_spellCheckLoading =
     KsSettingsManager::EagerLoading;
+
+// What the groups wrote for the last save, group by group: a setter's save
+// has only the group it was handed write anew (a group writes what it holds,
+// nothing else), the others' values are taken as they were. Everything that
+// may change other groups takes them through groups(), which forgets them all.
+struct KsSaveValues
+{
+    // The in-memory QSettings the groups write into, a child of the manager.
+    QSettings* scratch = nullptr;
+    // By the group's place in the registry's write order.
+    std::array<std::optional<QHash<QString, QVariant>>, KsGroupRegistry::kWriteOrder.size()> written;
+
+    void forget()
+    {
+        for (auto& w : written)
+            w.reset();
+    }
+    void forget(const KsGroupEntry& group)
+    {
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (KsGroupRegistry::kWriteOrder[i] == &group)
+                written[i].reset();
+        }
+    }
+};
 
 namespace {
 // Whether two groups hold different values, compared exactly.
@@ -261,6 +288,10 @@ KsSettingsManager::~KsSettingsManager()
 
 KsGroupSet KsSettingsManager::groups()
 {
+    // Whoever may change the groups, but for one setter's own group, takes
+    // them through here: what they wrote for the last save is written anew.
+    if (m_saveValues)
+        m_saveValues->forget();
     return {&m_generalSettings, &m_i18nSettings, &m_pageSettings, &m_zevSettings, &m_uiSettings};
 }
 
@@ -270,23 +301,39 @@ KsConstGroupSet KsSettingsManager::groups() const
 }
 
 namespace {
-// Every group writes, in the registry's write order, into memory; the store
-// session saves what differs from what the store holds.
-QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups, QSettings& scratch)
+QHash<QString, QVariant> valuesIn(QSettings& scratch)
 {
-    scratch.clear();
-    for (const KsGroupEntry* e : KsGroupRegistry::kWriteOrder)
-        e->inConst(groups)->write(scratch);
     QHash<QString, QVariant> values;
     for (const QString& key : scratch.allKeys())
         values.insert(key, scratch.value(key));
     return values;
 }
 
+// Every group writes, in the registry's write order, into memory; the store
+// session saves what differs from what the store holds. A key two groups
+// write has the later one's value.
+QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups, KsSaveValues& save)
+{
+    QHash<QString, QVariant> values;
+    for (std::size_t i = 0; i < save.written.size(); ++i) {
+        auto& written = save.written[i];
+        if (!written) {
+            save.scratch->clear();
+            KsGroupRegistry::kWriteOrder[i]->inConst(groups)->write(*save.scratch);
+            written = valuesIn(*save.scratch);
+        }
+        for (auto it = written->cbegin(); it != written->cend(); ++it)
+            values.insert(it.key(), it.value());
+    }
+    return values;
+}
+
 QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups)
 {
     QSettings scratch(KsStoreLocation::memoryFile(), QSettings::IniFormat);
-    return valuesOf(groups, scratch);
+    for (const KsGroupEntry* e : KsGroupRegistry::kWriteOrder)
+        e->inConst(groups)->write(scratch);
+    return valuesIn(scratch);
 }
 } // namespace
 
@@ -311,10 +358,13 @@ void KsSettingsManager::write() const
 {
     // A file of its own, which no other QSettings of the process shares
     // (QSettings objects on one file share its keys).
-    if (!m_saveValues)
-        m_saveValues = new QSettings(QFileInfo(KsStoreLocation::memoryFile()).path()
-                                         + QStringLiteral("/rivurevo-save-values-%1.ini").arg(quintptr(this), 0, 16),
-                                     QSettings::IniFormat, const_cast<KsSettingsManager*>(this));
+    if (!m_saveValues) {
+        m_saveValues = std::make_unique<KsSaveValues>();
+        m_saveValues->scratch =
+            new QSettings(QFileInfo(KsStoreLocation::memoryFile()).path()
+                              + QStringLiteral("/rivurevo-save-values-%1.ini").arg(quintptr(this), 0, 16),
+                          QSettings::IniFormat, const_cast<KsSettingsManager*>(this));
+    }
     m_store->save(getStoreRoot(), valuesOf(groups(), *m_saveValues));
     if (m_store->lastWriteStatus() == QSettings::NoError)
         settle();
@@ -554,6 +604,7 @@ void KsSettingsManager::setStatic() const
 void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 {
     m_generalSettings = settings;
+    forgetWritten(KsGroupRegistry::kGeneral);
     keepLocked();
     write();
     Q_EMIT sigGeneralSettingsChanged();
@@ -562,6 +613,7 @@ void KsSettingsManager::setGeneralSettings(const KsGeneralSettings& settings)
 void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 {
     m_i18nSettings = settings;
+    forgetWritten(KsGroupRegistry::kI18n);
     keepLocked();
     write();
     Q_EMIT sigI18nSettingsChanged();
@@ -570,6 +622,7 @@ void KsSettingsManager::setI18nSettings(const KsI18nSettings& settings)
 void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 {
     m_pageSettings = settings;
+    forgetWritten(KsGroupRegistry::kPage);
     keepLocked();
     write();
     Q_EMIT sigPageSettingsChanged();
@@ -578,6 +631,7 @@ void KsSettingsManager::setPageSettings(const KsPageSettings& settings)
 void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 {
     m_zevSettings = settings;
+    forgetWritten(KsGroupRegistry::kZev);
     keepLocked();
     write();
     Q_EMIT sigZevSettingsChanged();
@@ -586,6 +640,7 @@ void KsSettingsManager::setZevSettings(const KsZevSettings& settings)
 void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 {
     m_uiSettings = settings;
+    forgetWritten(KsGroupRegistry::kUi);
     keepLocked();
     write();
     Q_EMIT sigUiSettingsChanged();
@@ -594,6 +649,7 @@ void KsSettingsManager::setUiSettings(const KsUiSettings& settings)
 void KsSettingsManager::setLastFileDir(QString dir)
 {
     m_uiSettings.setLastFileDir(dir);
+    forgetWritten(KsGroupRegistry::kUi);
     keepLocked();
 }
 
@@ -601,6 +657,7 @@ void KsSettingsManager::setLastFileDir(QString dir)
 void KsSettingsManager::setDefaultFont(QFont font)
 {
     m_uiSettings.setDefaultFont(font);
+    forgetWritten(KsGroupRegistry::kUi);
     keepLocked();
     // A font the administrator locked stays: the document gets the one kept.
     KsDocument::setDefaultFont(m_uiSettings.defaultFont());
@@ -692,7 +749,15 @@ QVariantMap KsSettingsManager::getSystemDefaults() const
 
 void KsSettingsManager::keepLocked()
 {
-    keepLockedKeys(m_store->systemDefaults(), groups());
+    // Without locks nothing changes, and the groups' writes are kept.
+    if (m_store->systemDefaults().hasLocks())
+        keepLockedKeys(m_store->systemDefaults(), groups());
+}
+
+void KsSettingsManager::forgetWritten(const KsGroupEntry& group)
+{
+    if (m_saveValues)
+        m_saveValues->forget(group);
 }
 
 QString KsSettingsManager::getStoreFileName()

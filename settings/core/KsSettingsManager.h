@@ -32,6 +32,7 @@ struct KsGroupEntry;
 template <bool Const>
 struct KsGroupPointers;
 struct KsGroupValues;
+struct KsSaveValues;
 class KsSpellCheckers;
 class KsStoreSession;
 class QFileSystemWatcher;
@@ -298,6 +299,9 @@ private:
     void storeTouched();
     // Gives the locked keys of every group the administrator's value again.
     void keepLocked();
+    // A setter changed \a group alone: what it wrote for the last save is
+    // written anew at the next.
+    Q_DECL_HIDDEN void forgetWritten(const KsGroupEntry& group);
 
     KsGeneralSettings m_generalSettings;
     KsI18nSettings m_i18nSettings;
@@ -325,8 +329,9 @@ private:
     mutable std::unique_ptr<KsGroupValues> m_settled;
     // The in-memory QSettings a save has the groups write their values into,
     // kept from save to save (a new one looks for files on every save); a
-    // child of the manager, so that it follows it to another thread.
-    mutable QSettings* m_saveValues = nullptr;
+    // child of the manager, so that it follows it to another thread. Beside
+    // it, what each group wrote for the last save.
+    mutable std::unique_ptr<KsSaveValues> m_saveValues;
 
     static KsSettingsManager* m_instance;
     static SpellCheckLoading m_spellCheckLoading;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
@@ -146,16 +147,21 @@ bool keepMetadata(const char* path, const char* oldPath, const struct stat* old)
     return (::close(fd) == 0) && ok;
 }
 
-void syncFolderOf(const QByteArray& path)
+QByteArray folderOf(const QByteArray& path)
 {
     const int slash = path.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    const int fd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
+    return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+}
+
+void syncFolderOf(const QByteArray& path)
+{
+    const int fd = openRetrying(folderOf(path).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return;
     syncFd(fd);
     ::close(fd);
 }
+
 } // namespace
 
 KsStoreFile::ReadResult KsStoreFile::read(const QString& path, QByteArray* text, qint64 limit)
@@ -273,6 +279,12 @@ bool KsStoreFile::isRegularOrMissing(const QString& path)
 bool KsStoreFile::create(const QString& path, const QByteArray& data, int permissions, bool durable)
 {
     const QByteArray name = encoded(path);
+    if (durable) {
+        Draft draft;
+        draft.begin(path, data, permissions);
+        if (draft.holds(data))
+            return draft.finish(path);
+    }
     const int fd = openRetrying(name.constData(), O_WRONLY | O_CREAT | O_EXCL, permissions);
     if (fd < 0)
         return failed("creating", path);
@@ -329,6 +341,92 @@ bool KsStoreFile::replace(const QString& from, const QString& to)
     // new text now whatever this sync says: the save is not reported lost.
     syncFolderOf(dest);
     return true;
+}
+
+KsStoreFile::Draft::~Draft()
+{
+    drop();
+}
+
+void KsStoreFile::Draft::drop()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_begun = false;
+    m_data = QByteArray();
+    m_failure.clear();
+    m_errno = 0;
+}
+
+void KsStoreFile::Draft::begin(const QString& path, const QByteArray& data, int permissions)
+{
+    drop();
+#ifdef O_TMPFILE
+    // Needed to name it: a draft that could never be named is not begun.
+    if (::access("/proc/self/fd", F_OK) != 0)
+        return;
+    m_fd = openRetrying(folderOf(encoded(path)).constData(), O_TMPFILE | O_WRONLY, permissions);
+    if (m_fd < 0)
+        return; // no such files here
+    m_begun = true;
+    m_data = data;
+    if (!writeAll(m_fd, data.constData(), data.size())) {
+        failed("writing", path);
+        m_failure = lastFailureText();
+        m_errno = errno;
+        return;
+    }
+    // The data goes to the disk while the caller checks it; the sync at
+    // finish() then mostly waits for the journal. Only a head start: the
+    // sync is what makes it durable.
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(data)
+    Q_UNUSED(permissions)
+#endif
+}
+
+bool KsStoreFile::Draft::holds(const QByteArray& data) const
+{
+    return m_begun && m_data == data;
+}
+
+bool KsStoreFile::Draft::finish(const QString& path)
+{
+    if (!m_begun)
+        return failed("creating", path, QStringLiteral("nothing was written"));
+    if (!m_failure.isEmpty()) {
+        lastFailureText() = m_failure;
+        errno = m_errno;
+        drop();
+        return false;
+    }
+    // The sync, and only then the name: after a crash there is the old
+    // store, or the new one whole.
+    const QByteArray name = encoded(path);
+    struct stat st;
+    bool ok = (syncFd(m_fd) || failed("syncing", path))
+              && ((::fstat(m_fd, &st) == 0 && st.st_size == m_data.size())
+                  || failed("writing", path, QStringLiteral("it was cut short")));
+    bool linked = false;
+    if (ok) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", m_fd);
+        linked = ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        ok = linked || failed("creating", path);
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    ok = (::close(fd) == 0 || failed("closing", path)) && ok;
+    if (linked && !ok) {
+        const int error = errno;
+        ::unlink(name.constData());
+        errno = error;
+    }
+    drop();
+    return ok;
 }
 
 QString KsStoreFile::target(const QString& path)

@@ -80,6 +80,41 @@ public:
         nothing"... */
     static QString kindOf(const QString& path);
 
+    /*! A file's text written without a name beside the file it will be
+        named, its writing to the disk started, while the caller checks the
+        text: named only by finish(), after a sync; gone without a trace when
+        the draft is dropped (or the process dies). Where the file system has
+        no such files, or /proc is missing, nothing is begun: holds() is
+        false and the caller writes a named file. */
+    class Draft
+    {
+    public:
+        Draft() = default;
+        ~Draft();
+        Draft(const Draft&) = delete;
+        Draft& operator=(const Draft&) = delete;
+
+        /*! Drops any earlier draft and writes \a data into a new one in the
+            folder of \a path, with \a permissions. A failure to write is
+            reported by finish(). */
+        void begin(const QString& path, const QByteArray& data, int permissions);
+        /*! Whether the draft was begun with \a data (whether it could be
+            written or not). */
+        bool holds(const QByteArray& data) const;
+        /*! Syncs the draft and gives it the name \a path, which must not
+            exist; false, with nothing left, on any failure (lastFailure()). */
+        bool finish(const QString& path);
+
+    private:
+        void drop();
+
+        int m_fd = -1;
+        bool m_begun = false;
+        QByteArray m_data;
+        QString m_failure; // why writing it failed
+        int m_errno = 0;
+    };
+
     /*! While one lives, a write beyond the file size limit (RLIMIT_FSIZE, as
         \c ulimit \c -f sets it) by this thread fails with EFBIG, as on a full
         disk, instead of killing the process with SIGXFSZ. Only while the

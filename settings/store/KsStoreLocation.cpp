@@ -6,9 +6,10 @@
 
 namespace {
 // QSettings tells its folders only through the file of a settings object.
-// One for an organisation nobody has reads nothing that exists.
+// One for an organisation nobody has reads nothing that exists; without an
+// application it looks at the organisation's file alone (two files fewer to
+// look for, on every save).
 const QString kProbeOrganisation = QStringLiteral("rivurevo-folder-probe.invalid");
-const QString kProbeApplication = QStringLiteral("probe");
 } // namespace
 
 KsStoreLocation::KsStoreLocation(const QString& organisation, const QString& application)
@@ -22,10 +23,9 @@ KsStoreLocation::KsStoreLocation(const QString& organisation, const QString& app
 
 QString KsStoreLocation::folder(int scope)
 {
-    const QFileInfo probe(QSettings(QSettings::NativeFormat, QSettings::Scope(scope),
-                                    kProbeOrganisation, kProbeApplication)
-                              .fileName());
-    return QFileInfo(probe.absolutePath()).absolutePath();
+    // "<folder>/<organisation>.conf"
+    return QFileInfo(QSettings(QSettings::NativeFormat, QSettings::Scope(scope), kProbeOrganisation).fileName())
+        .absolutePath();
 }
 
 QStringList KsStoreLocation::fallbackFiles() const

@@ -391,6 +391,7 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_safeStamp = other.m_safeStamp;
     m_savedStamp = other.m_savedStamp;
     m_savedReading = other.m_savedReading;
+    m_savedStored = other.m_savedStored;
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
     m_system = other.m_system;
@@ -451,6 +452,7 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
     m_safeStamp.clear();
     m_savedStamp.clear();
     m_savedReading = KsStoreContent::Reading();
+    m_savedStored.clear();
 }
 
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
@@ -752,6 +754,10 @@ struct KsStoreSession::SavePlan {
     // Keys back at the administrator's default, which the store gives up.
     QHash<QString, QVariant> removed;
     QSet<QString> stored; // the keys below the root the store keeps
+    // Kept keys whose known value (as read, in text) is the group's in
+    // another type: known from now on in the group's type, which later
+    // saves compare without converting.
+    QHash<QString, QVariant> retyped;
     bool isEmpty() const { return written.isEmpty() && removed.isEmpty(); }
 };
 
@@ -769,6 +775,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     if (plan.isEmpty() && !found.mended) {
         // Nothing to save: the store is left as it is, not even touched.
         m_stored = plan.stored;
+        retype(plan);
         m_rawText = found.rawText;
         m_safeStamp = changesText ? QString() : found.stamp;
         return true;
@@ -778,7 +785,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     // The store's text becomes the new one.
     bool rawText = false;
     KsStoreContent::Reading joined;
-    if (!joinChecked(file, &found, plan, root, &rawText, &joined) || !putInPlace(file, found.text))
+    KsStoreFile::Draft draft;
+    if (!joinChecked(file, &found, plan, root, &rawText, &joined, &draft) || !putInPlace(file, found.text, &draft))
         return false;
     remember(plan, rawText, KsStoreFile::stamp(file), std::move(joined));
     return true;
@@ -838,15 +846,23 @@ KsStoreSession::SavePlan KsStoreSession::planSave(const SaveText& found, const Q
     // measure of everything below, not QSettings' own read of the file.
     // Read from the text once more unless it is the one the last save wrote
     // (and read, to check it).
-    if (isAsLastSaved(found))
+    const bool asSaved = isAsLastSaved(found);
+    if (asSaved)
         plan.before = m_savedReading;
     else
         plan.before = KsStoreContent::read(found.text, plan.ownPrefix, true);
     plan.expected = plan.before;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        switch (changeOf(it.key(), it.value(), plan.before.values.contains(plan.below + it.key()))) {
-        case Keep:
+        const bool inStore =
+            asSaved ? m_savedStored.contains(it.key()) : plan.before.values.contains(plan.below + it.key());
+        switch (changeOf(it.key(), it.value(), inStore)) {
+        case Keep: {
+            const auto known = m_known.constFind(it.key());
+            if (known != m_known.constEnd() && known->isValid() && known->userType() != it.value().userType()
+                && isSameValue(*known, it.value()))
+                plan.retyped.insert(it.key(), it.value());
             break;
+        }
         case Remove:
             plan.expected.values.remove(plan.below + it.key());
             plan.removed.insert(it.key(), it.value());
@@ -855,6 +871,12 @@ KsStoreSession::SavePlan KsStoreSession::planSave(const SaveText& found, const Q
             plan.written.insert(it.key(), it.value());
             break;
         }
+    }
+    if (asSaved) {
+        plan.stored = m_savedStored;
+        for (auto it = plan.removed.cbegin(); it != plan.removed.cend(); ++it)
+            plan.stored.remove(it.key());
+        return plan;
     }
     for (auto it = plan.expected.values.cbegin(); it != plan.expected.values.cend(); ++it) {
         if (it.key().startsWith(plan.below))
@@ -881,9 +903,10 @@ bool KsStoreSession::isAsLastSaved(const SaveText& found) const
     return !found.mended && !m_savedStamp.isEmpty() && found.stamp == m_savedStamp;
 }
 
-KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(SaveText* found, const SavePlan& plan,
-                                                          const QString& root, bool* rawText,
-                                                          KsStoreContent::Reading* joined) const
+KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, SaveText* found,
+                                                          const SavePlan& plan, const QString& root,
+                                                          bool* rawText, KsStoreContent::Reading* joined,
+                                                          KsStoreFile::Draft* draft) const
 {
     // Only in the file as this session's last save left it, whose section is
     // QSettings' own text (or was changed as QSettings would have changed
@@ -898,6 +921,7 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(SaveText* found, const
         lines.insert(below + it.key(), it.value());
     if (!KsLineSplice::replaceValues(found->text, plan.section, lines))
         return Declined;
+    draft->begin(file, found->text, replacementMode(file));
     // Checked as QSettings' text is.
     const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
     if (!check.isClean())
@@ -911,9 +935,10 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(SaveText* found, const
 }
 
 bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const SavePlan& plan,
-                                 const QString& root, bool* rawText, KsStoreContent::Reading* joined)
+                                 const QString& root, bool* rawText, KsStoreContent::Reading* joined,
+                                 KsStoreFile::Draft* draft)
 {
-    switch (joinedLineByLine(found, plan, root, rawText, joined)) {
+    switch (joinedLineByLine(file, found, plan, root, rawText, joined, draft)) {
     case Joined:
         return true;
     case Spoilt: // never expected; the text is read again for QSettings
@@ -966,6 +991,7 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
             // the new values. Made in the text's own buffer: a large store is
             // not held twice.
             KsSectionSplice::keepOtherSectionsInPlace(found->text, saved, plan.section);
+            draft->begin(file, found->text, replacementMode(file));
             const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
             if (check.isClean()) {
                 *joined = KsStoreContent::read(found->text, plan.ownPrefix, true);
@@ -1011,12 +1037,14 @@ bool KsStoreSession::writtenByQSettings(const QString& scratch, const QByteArray
     return KsStoreFile::read(scratch, saved) == KsStoreFile::Read;
 }
 
-bool KsStoreSession::putInPlace(const QString& file, const QByteArray& joined)
+bool KsStoreSession::putInPlace(const QString& file, const QByteArray& joined, KsStoreFile::Draft* draft)
 {
-    // Written and synced beside the store, then renamed over it and the
-    // folder synced.
+    // Written and synced beside the store (begun while it was checked), then
+    // renamed over it and the folder synced.
     const QString shadow = shadowName(file);
-    if (!KsStoreFile::create(shadow, joined, replacementMode(file))) {
+    const bool created = draft->holds(joined) ? draft->finish(shadow)
+                                              : KsStoreFile::create(shadow, joined, replacementMode(file));
+    if (!created) {
         removeShadow(shadow);
         return writeFailed(KsStoreFile::lastFailure());
     }
@@ -1032,9 +1060,11 @@ void KsStoreSession::remember(const SavePlan& plan, bool rawText, const QString&
                               KsStoreContent::Reading joined)
 {
     m_stored = plan.stored;
+    retype(plan);
     for (auto it = plan.written.cbegin(); it != plan.written.cend(); ++it) {
         m_known.insert(it.key(), it.value());
-        m_stored.insert(it.key());
+        if (!m_stored.contains(it.key())) // the set is shared: no copy for nothing
+            m_stored.insert(it.key());
     }
     for (auto it = plan.removed.cbegin(); it != plan.removed.cend(); ++it)
         m_known.insert(it.key(), it.value());
@@ -1042,6 +1072,13 @@ void KsStoreSession::remember(const SavePlan& plan, bool rawText, const QString&
     m_safeStamp = stamp;
     m_savedStamp = stamp;
     m_savedReading = std::move(joined);
+    m_savedStored = m_stored;
+}
+
+void KsStoreSession::retype(const SavePlan& plan)
+{
+    for (auto it = plan.retyped.cbegin(); it != plan.retyped.cend(); ++it)
+        m_known.insert(it.key(), it.value());
 }
 
 bool KsStoreSession::holdsSaved(const KsStoreContent::Reading& after,

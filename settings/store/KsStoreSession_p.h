@@ -2,6 +2,7 @@
 #define KSSTORESESSION_P_H
 
 #include "KsStoreContent_p.h"
+#include "KsStoreFile_p.h"
 #include "KsStoreLocation_p.h"
 #include "KsSystemDefaults_p.h"
 
@@ -126,16 +127,20 @@ private:
     SavePlan planSave(const SaveText& found, const QString& root,
                       const QHash<QString, QVariant>& values) const;
     bool isNothingToSave(const QString& file, const QHash<QString, QVariant>& values) const;
+    // The store's new text in found->text, checked; its file is begun in
+    // \a draft (as the text is checked) for putInPlace().
     bool joinChecked(const QString& file, SaveText* found, const SavePlan& plan, const QString& root,
-                     bool* rawText, KsStoreContent::Reading* joined);
+                     bool* rawText, KsStoreContent::Reading* joined, KsStoreFile::Draft* draft);
     enum LineJoin { Joined, Declined, Spoilt };
-    LineJoin joinedLineByLine(SaveText* found, const SavePlan& plan, const QString& root, bool* rawText,
-                              KsStoreContent::Reading* joined) const;
+    LineJoin joinedLineByLine(const QString& file, SaveText* found, const SavePlan& plan, const QString& root,
+                              bool* rawText, KsStoreContent::Reading* joined, KsStoreFile::Draft* draft) const;
     bool isAsLastSaved(const SaveText& found) const;
     static bool writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,
                                    const SavePlan& plan, const QString& root, QByteArray* saved);
-    bool putInPlace(const QString& file, const QByteArray& joined);
+    bool putInPlace(const QString& file, const QByteArray& joined, KsStoreFile::Draft* draft);
     void remember(const SavePlan& plan, bool rawText, const QString& stamp, KsStoreContent::Reading joined);
+    // Takes the plan's kept values for the known ones, where only their type differs.
+    void retype(const SavePlan& plan);
     static bool holdsSaved(const KsStoreContent::Reading& after,
                            const KsStoreContent::Reading& before,
                            const QHash<QString, QVariant>& written, const QString& below);
@@ -162,6 +167,8 @@ private:
     // KsLineSplice may change as QSettings would.
     QString m_savedStamp;
     KsStoreContent::Reading m_savedReading;
+    // The keys below the root that reading holds, without the root.
+    QSet<QString> m_savedStored;
     bool m_rawText = false;
     KsSystemDefaults m_system;
     bool m_readDisagreed = false; // QSettings read other than the library at the last read
