@@ -56,6 +56,8 @@ private Q_SLOTS:
     void staleLockDoesNotBlock();
     void refusedWritesLeaveFolder_data();
     void refusedWritesLeaveFolder();
+    void lineSplicesOnlyWhenRefused_data();
+    void lineSplicesOnlyWhenRefused();
 };
 
 namespace {
@@ -655,6 +657,94 @@ void tst_kssettingsstore::refusedWritesLeaveFolder()
     again.setGeneralSettings(next);
     QCOMPARE(again.getLastWriteStatus(), QSettings::NoError);
     QCOMPARE(RvTest::openStore()->value(QStringLiteral("general/grid/dx")).toInt(), dx + 1);
+}
+
+void tst_kssettingsstore::lineSplicesOnlyWhenRefused_data()
+{
+    QTest::addColumn<QByteArray>("from"); // replaced in a store the library saved...
+    QTest::addColumn<QByteArray>("to");   // ...by this
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("saved");
+    const QByteArray dx = "settings\\general\\grid\\dx=";
+    QTest::newRow("a number, in lines as QSettings writes them")
+        << QByteArray() << QByteArray() << QStringLiteral("general/grid/dx") << QVariant(7) << true;
+    QTest::newRow("a text of printable ASCII")
+        << QByteArray() << QByteArray() << QStringLiteral("ui/last_file_dir") << QVariant(QStringLiteral("/a b;c"))
+        << true;
+    QTest::newRow("a text beyond ASCII")
+        << QByteArray() << QByteArray() << QStringLiteral("ui/last_file_dir") << QVariant(QStringLiteral("/caf\u00e9"))
+        << false;
+    QTest::newRow("a key the store lacks")
+        << dx << QByteArray("settings\\general\\grid\\gone=") << QStringLiteral("general/grid/dy") << QVariant(7)
+        << false;
+    QTest::newRow("a line as QSettings does not write it")
+        << dx << QByteArray("settings\\general\\grid\\dx = ") << QStringLiteral("general/grid/dy") << QVariant(7)
+        << false;
+    QTest::newRow("a section before it, with the blank line QSettings writes")
+        << QByteArray("[version_4]") << QByteArray("[version_3]\nx=1\n\n[version_4]")
+        << QStringLiteral("general/grid/dy") << QVariant(7) << true;
+    QTest::newRow("a section right before it")
+        << QByteArray("[version_4]") << QByteArray("[version_3]\nx=1\n[version_4]")
+        << QStringLiteral("general/grid/dy") << QVariant(7) << false;
+}
+
+// With writes refused but line splices allowed (the tool's copy built on
+// QtCore alone, for a set), a save changes the lines of the keys it writes,
+// exactly as QSettings would write that file, or writes nothing at all and
+// fails, counted as refused.
+void tst_kssettingsstore::lineSplicesOnlyWhenRefused()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(bool, saved);
+    RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
+    KsSettingsManager::destroyInstance();
+    QByteArray text = RvStore::readAll(RvTest::storeFile());
+    if (!from.isEmpty()) {
+        QVERIFY(text.contains(from));
+        text.replace(text.indexOf(from), from.size(), to);
+    }
+    RvStore::writeFile(RvTest::storeFile(), text);
+    const QDir folder = QFileInfo(RvTest::storeFile()).dir();
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // What the save that may write anything makes of it.
+    QByteArray expected;
+    {
+        KsSettingsManager& plain = KsSettingsManager::i();
+        RvStore::setOne(plain, key, value);
+        QCOMPARE(plain.getLastWriteStatus(), QSettings::NoError);
+        KsSettingsManager::destroyInstance();
+        expected = RvStore::readAll(RvTest::storeFile());
+        RvStore::writeFile(RvTest::storeFile(), text);
+    }
+
+    KsStoreSession::setWritesRefused(true);
+    KsStoreSession::setLineSplicesOnly(true);
+    struct Allowed {
+        ~Allowed()
+        {
+            KsStoreSession::setWritesRefused(false);
+            KsStoreSession::setLineSplicesOnly(false);
+        }
+    } allowed;
+    const quint64 refused = KsStoreSession::writesRefused();
+    KsSettingsManager& m = KsSettingsManager::i();
+    QCOMPARE(m.getLastReadStatus(), QSettings::NoError);
+    RvStore::setOne(m, key, value);
+    if (saved) {
+        QCOMPARE(m.getLastWriteStatus(), QSettings::NoError);
+        QCOMPARE(KsStoreSession::writesRefused(), refused);
+        QCOMPARE(RvStore::readAll(RvTest::storeFile()), expected);
+    } else {
+        QCOMPARE(m.getLastWriteStatus(), QSettings::AccessError);
+        QVERIFY(KsStoreSession::writesRefused() > refused);
+        QCOMPARE(RvStore::readAll(RvTest::storeFile()), text);
+    }
+    KsSettingsManager::destroyInstance();
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
 }
 
 RV_TEST_MAIN(tst_kssettingsstore)

@@ -1,7 +1,9 @@
 // folivane-settings runs a get or show of keys that are no font or colour in
 // its front built on QtCore alone, handing a store that needs a write to be
-// read to the full tool, and a set of such keys in the full tool under a
-// QCoreApplication (SettingsLightPath). Here every such command runs twice on
+// read to the full tool, and a set of such keys there too as long as it
+// changes only their lines as QSettings would, handing every other save to
+// the full tool, which runs under a QCoreApplication where it can
+// (SettingsLightPath). Here every such command runs twice on
 // the same store, once by the tool and once by its copy that always starts
 // the GUI application (folivane-settings-gui), and everything the two did must
 // be the same: the exit code, both outputs, and every file of the store's
@@ -206,31 +208,37 @@ void tst_toolpaths::samePrintedAndSaved_data()
     const QByteArray system = "[version_4]\nsettings\\general\\grid\\dx=20\nsettings\\i18n\\unit\\type=2\n"
                               "locked=general/grid/dy, page/margin/left\n";
     const QString core = QStringLiteral("core");
-    const QString light = QStringLiteral("light");
     const QString handed = QStringLiteral("handed over, light");
     const QString handedFull = QStringLiteral("handed over, full");
     const QString full = QStringLiteral("full");
     QTest::newRow("no store") << QByteArray() << QByteArray() << true << int(NoLock) << core << full;
-    QTest::newRow("fresh") << m_fresh << QByteArray() << false << int(NoLock) << core << light;
-    QTest::newRow("every key changed") << m_changed << QByteArray() << false << int(NoLock) << core << light;
+    QTest::newRow("fresh") << m_fresh << QByteArray() << false << int(NoLock) << core << core;
+    QTest::newRow("every key changed") << m_changed << QByteArray() << false << int(NoLock) << core << core;
+    // Sections appended without the blank line QSettings writes between them:
+    // QSettings' save adds it, the line splice would not.
     QTest::newRow("other versions and sections")
-        << m_changed + older + foreign << QByteArray() << false << int(NoLock) << core << light;
-    QTest::newRow("only an older version") << older << QByteArray() << false << int(NoLock) << core << full;
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << false << int(NoLock) << core << full;
+        << m_changed + older + foreign << QByteArray() << false << int(NoLock) << core << handed;
+    QTest::newRow("other versions and sections, as QSettings writes them")
+        << m_changed + '\n' + older + '\n' + foreign << QByteArray() << false << int(NoLock) << core << core;
+    QTest::newRow("a line as no QSettings writes it")
+        << m_changed + "settings\\general\\grid\\dy = 12\n" << QByteArray() << false << int(NoLock) << core
+        << handed;
+    QTest::newRow("only an older version") << older << QByteArray() << false << int(NoLock) << core << handedFull;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << false << int(NoLock) << core << handedFull;
     QTest::newRow("damaged line") << m_changed + "a line without an equals sign\n" << QByteArray() << false
-                                  << int(NoLock) << handed << light;
+                                  << int(NoLock) << handed << handed;
     QTest::newRow("cut in a value") << m_changed.left(m_changed.indexOf("default_font") + 30) << QByteArray()
-                                    << false << int(NoLock) << core << light;
+                                    << false << int(NoLock) << core << handed;
     QTest::newRow("hostile value") << m_changed + hostile << QByteArray() << false << int(NoLock) << handedFull
-                                   << full;
+                                   << handedFull;
     QTest::newRow("pixmap value") << m_changed + "[foreign]\n" + m_pixmapLine << QByteArray() << false
-                                  << int(NoLock) << handedFull << full;
-    QTest::newRow("administrator's defaults and locks") << m_changed << system << false << int(NoLock) << core << light;
+                                  << int(NoLock) << handedFull << handedFull;
+    QTest::newRow("administrator's defaults and locks") << m_changed << system << false << int(NoLock) << core << core;
     QTest::newRow("administrator's file with a pixmap")
         << m_changed << system + "[foreign]\n" + m_pixmapLine << false << int(NoLock) << full << full;
     QTest::newRow("administrator's file only") << QByteArray() << system << true << int(NoLock) << core << full;
-    QTest::newRow("stale lock") << m_changed << QByteArray() << false << int(StaleLock) << core << light;
-    QTest::newRow("lock is a folder") << m_changed << QByteArray() << false << int(FolderLock) << core << light;
+    QTest::newRow("stale lock") << m_changed << QByteArray() << false << int(StaleLock) << core << core;
+    QTest::newRow("lock is a folder") << m_changed << QByteArray() << false << int(FolderLock) << core << core;
 }
 
 void tst_toolpaths::samePrintedAndSaved()

@@ -45,7 +45,15 @@ constexpr int kReadAttempts = 3;
 std::atomic<bool> g_lineSpliceAllowed{true};
 std::atomic<quint64> g_lineSplices{0};
 std::atomic<bool> g_writesRefused{false};
+std::atomic<bool> g_lineSplicesOnly{false};
 std::atomic<quint64> g_refusedWrites{0};
+
+// What a save says when setWritesRefused() stops it.
+QString refusal(const QString& file)
+{
+    ++g_refusedWrites;
+    return KsStoreFile::failure(QStringLiteral("saving"), file, QStringLiteral("this program only reads the store"));
+}
 
 const QString kShadowInfix = QStringLiteral(".save-");
 
@@ -347,6 +355,53 @@ bool rewritesInvalidText(const QByteArray& text, const QString& section)
     return QString::fromUtf8(own).toUtf8() != own;
 }
 
+// The text without the lines of \a section whose values are fonts, colours
+// or other GUI types ("@Variant(" with a type QtGui decodes), which a
+// QSettings built on QtCore alone reads as nothing and writes as invalid
+// values; each with its line break. False in \a ok where such a line ends
+// otherwise (the end of the text, a carriage return).
+QByteArray withoutGuiValues(const QByteArray& text, const QString& section, bool* ok)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const QString own = section + QLatin1Char('/');
+    QString current;
+    int copied = 0;
+    int dataPos = 0;
+    int lineStart = 0;
+    int lineLen = 0;
+    int equalsPos = -1;
+    bool markLine = false;
+    const char* const d = text.constData();
+    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
+        if (d[lineStart] == '[') {
+            current = KsIniText::sectionName(text, lineStart, lineLen);
+            continue;
+        }
+        if (equalsPos < 0 || current != own)
+            continue;
+        QString single;
+        QStringList list;
+        if (KsIniText::unescapeValue(text, equalsPos + 1, lineStart + lineLen, single, list)
+            || !single.startsWith(QLatin1String("@Variant(")) || single.size() < 13)
+            continue;
+        quint32 type = 0;
+        for (int i = 9; i < 13; ++i)
+            type = (type << 8) | (single.at(i).unicode() & 0xff);
+        // The stream's numbers of the GUI types, which Qt 6 writes too.
+        if (type < 64 || type > 87)
+            continue;
+        const int end = lineStart + lineLen;
+        if (end >= text.size() || d[end] != '\n') {
+            *ok = false;
+            return text;
+        }
+        out.append(d + copied, lineStart - copied);
+        copied = end + 1;
+    }
+    out.append(d + copied, text.size() - copied);
+    return out;
+}
 } // namespace
 
 KsStoreSession::KsStoreSession(const QString& organisation, const QString& application)
@@ -379,6 +434,11 @@ void KsStoreSession::setWritesRefused(bool refused)
 quint64 KsStoreSession::writesRefused()
 {
     return g_refusedWrites;
+}
+
+void KsStoreSession::setLineSplicesOnly(bool only)
+{
+    g_lineSplicesOnly = only;
 }
 
 void KsStoreSession::adopt(const KsStoreSession& other)
@@ -706,11 +766,9 @@ void KsStoreSession::save(const QString& root, const QHash<QString, QVariant>& v
         m_writeStatus = QSettings::NoError;
         return;
     }
-    if (g_writesRefused) {
-        ++g_refusedWrites;
+    if (g_writesRefused && !g_lineSplicesOnly) {
         m_writeStatus = QSettings::AccessError;
-        m_writeError = KsStoreFile::failure(QStringLiteral("saving"), file,
-                                            QStringLiteral("this program only reads the store"));
+        m_writeError = refusal(file);
         return;
     }
     // A file size limit fails the save as a full disk does.
@@ -780,6 +838,8 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
         m_safeStamp = changesText ? QString() : found.stamp;
         return true;
     }
+    if (changesText && g_writesRefused)
+        return writeFailed(refusal(file));
     if (changesText && !keepCopyOnce(file, found.text))
         return writeFailed(KsStoreFile::lastFailure());
     // The store's text becomes the new one.
@@ -809,6 +869,8 @@ bool KsStoreSession::readForSave(const QString& file, SaveText* found)
     found->invalidText = scan.invalidText;
     if (scan.isClean())
         return true;
+    if (g_writesRefused) // neither kept aside nor mended here
+        return writeFailed(refusal(file));
     // Whatever of the store is dropped is kept aside first.
     if (!scan.mendable)
         return writeFailed(KsStoreFile::failure(QStringLiteral("mending"), file,
@@ -912,15 +974,29 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, S
     // QSettings' own text (or was changed as QSettings would have changed
     // it): QSettings would write the same lines again, those of the written
     // keys with their new values.
-    if (!g_lineSpliceAllowed || !isAsLastSaved(*found) || !plan.removed.isEmpty() || plan.written.isEmpty())
+    // Where writes are refused but line splices (setLineSplicesOnly()), in
+    // any file whose lines the splice finds as QSettings writes them: the
+    // checks below judge what the new text holds, and that is all this copy
+    // may write (it cannot rewrite the fonts and colours of the section).
+    const bool anyFile = g_writesRefused && g_lineSplicesOnly;
+    if (!g_lineSpliceAllowed || !(anyFile || isAsLastSaved(*found)) || !plan.removed.isEmpty()
+        || plan.written.isEmpty())
         return Declined;
     const QString below = root.mid(plan.section.size() + 1) + QLatin1Char('/');
     QHash<QString, QVariant> lines;
     lines.reserve(plan.written.size());
     for (auto it = plan.written.cbegin(); it != plan.written.cend(); ++it)
         lines.insert(below + it.key(), it.value());
+    // In a file another writer left, the splice must be what QSettings would
+    // write there, line for line, which only QSettings can tell.
+    const bool judged = anyFile && !isAsLastSaved(*found);
+    const QByteArray original = judged ? found->text : QByteArray();
     if (!KsLineSplice::replaceValues(found->text, plan.section, lines))
         return Declined;
+    if (judged && !asQSettingsWrites(original, found->text, plan, root, found->rawText)) {
+        found->text = original;
+        return Declined;
+    }
     draft->begin(file, found->text, replacementMode(file));
     // Checked as QSettings' text is.
     const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
@@ -938,7 +1014,10 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
                                  const QString& root, bool* rawText, KsStoreContent::Reading* joined,
                                  KsStoreFile::Draft* draft)
 {
-    switch (joinedLineByLine(file, found, plan, root, rawText, joined, draft)) {
+    const LineJoin lineJoin = joinedLineByLine(file, found, plan, root, rawText, joined, draft);
+    if (g_writesRefused && lineJoin != Joined)
+        return writeFailed(refusal(file));
+    switch (lineJoin) {
     case Joined:
         return true;
     case Spoilt: // never expected; the text is read again for QSettings
@@ -1007,6 +1086,35 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
         }
     }
     return writeFailed(whyUnwritten(shadowName(file), found->text.size(), failure));
+}
+
+bool KsStoreSession::asQSettingsWrites(const QByteArray& original, const QByteArray& spliced, const SavePlan& plan,
+                                       const QString& root, bool rawText)
+{
+    // QSettings, given the section without the values this build cannot
+    // write (fonts, colours), must write what the splice made of it, line
+    // for line and with the same blank lines around it. With those values,
+    // QSettings then writes what the splice made: a font or colour line it
+    // wrote reads back as a value it writes as the same line again, which
+    // every splice of a section a save left takes too (tst_linesplice).
+    bool ok = true;
+    QByteArray input = withoutGuiValues(original, plan.section, &ok);
+    const QByteArray expected = withoutGuiValues(spliced, plan.section, &ok);
+    if (!ok)
+        return false;
+    const QTemporaryDir folder(scratchFolder() + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"));
+    if (!folder.isValid())
+        return false;
+    const HeldFolder held(folder.path());
+    const QString scratch = folder.filePath(QStringLiteral("section.ini"));
+    QByteArray saved;
+    const bool written =
+        writtenByQSettings(scratch, KsSectionSplice::sectionText(input, plan.section), rawText, plan, root, &saved);
+    removeShadow(scratch);
+    if (!written)
+        return false;
+    KsSectionSplice::keepOtherSectionsInPlace(input, saved, plan.section);
+    return input == expected;
 }
 
 bool KsStoreSession::writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,

@@ -103,6 +103,12 @@ public:
     static void setWritesRefused(bool refused);
     /*! How many reads and saves of this process setWritesRefused() stopped. */
     static quint64 writesRefused();
+    /*! While writes are refused, whether a save that changes only the lines
+        of the written keys (KsLineSplice) still goes through, in any file
+        whose section holds those lines as QSettings writes them, checked as
+        every save is: the command-line tool's copy built on QtCore alone
+        then sets plain values itself, and hands every other save over. */
+    static void setLineSplicesOnly(bool only);
 
 private:
     void readOnce(const QString& file, const QString& root,
@@ -135,6 +141,10 @@ private:
     LineJoin joinedLineByLine(const QString& file, SaveText* found, const SavePlan& plan, const QString& root,
                               bool* rawText, KsStoreContent::Reading* joined, KsStoreFile::Draft* draft) const;
     bool isAsLastSaved(const SaveText& found) const;
+    // Whether \a spliced is what QSettings writes of \a original given the
+    // plan, but for the lines of fonts and colours, which it leaves as they were.
+    static bool asQSettingsWrites(const QByteArray& original, const QByteArray& spliced, const SavePlan& plan,
+                                  const QString& root, bool rawText);
     static bool writtenByQSettings(const QString& scratch, const QByteArray& input, bool rawText,
                                    const SavePlan& plan, const QString& root, QByteArray* saved);
     bool putInPlace(const QString& file, const QByteArray& joined, KsStoreFile::Draft* draft);

@@ -119,6 +119,12 @@ int CliStore::open()
 
 int CliStore::checkSaved()
 {
+#ifdef RIVUREVO_CORE_ONLY
+    // A save this copy may not make (more than a set's own lines) is the
+    // full tool's, which saves it; nothing was written.
+    if (KsStoreSession::writesRefused() != 0)
+        return CliMessages::HandOver;
+#endif
     if (manager().getLastWriteStatus() == QSettings::NoError)
         return CliMessages::Ok;
     // The next write would fail alike; leave the store as it is.

@@ -113,6 +113,10 @@ SettingsLightPath::Way SettingsLightPath::wayOf(const QStringList& arguments, bo
     }
     if (!file.exists() && !file.isSymLink())
         return look ? Light : Full; // a save would write the default font
+    if (!handedOver) {
+        // The read checks the store, the save what it writes (see above).
+        return CoreOnlySet;
+    }
     if (!readChecked(file, &values))
         return Full;
     if (look)

@@ -24,9 +24,15 @@
     needs a write to be read (a mend, a value that fails the check) or that
     it cannot read, it hands over before printing anything, to the program
     started anew, which checks the store here too and runs the command in
-    the full tool. A `set` runs in the full tool under a QCoreApplication
-    (Light): only QtGui can write the store's font and colour lines as
-    QSettings rewrites them.
+    the full tool. A `set` into an existing store runs there too
+    (CoreOnlySet), but it writes only what it can change line by line: the
+    lines of the keys it sets, whose values are plain (a switch, a number, a
+    text of printable ASCII), as QSettings writes them; it cannot rewrite
+    the store's font and colour lines, which QSettings without QtGui would
+    write as invalid values. Every other save it hands over the same way,
+    before printing anything, and the program started anew runs it in the
+    full tool, under a QCoreApplication (Light) where the store holds the
+    font already.
 
     Everything else (the help, the other commands, an option other than
     --store and --json, a store that is no plain readable file) runs in the
@@ -41,13 +47,14 @@ public:
     enum Way {
         Full,    //!< the full tool under a QGuiApplication
         Light,   //!< the full tool under a QCoreApplication
-        CoreOnly //!< the front built on QtCore alone (falling back to Light)
+        CoreOnly, //!< the front built on QtCore alone (falling back to Light)
+        CoreOnlySet //!< the same for a set, which changes only lines
     };
 
     /*! The lightest way \a arguments (without the program name) may run
         that prints and saves exactly what they would under a
-        QGuiApplication; never CoreOnly once the front \a handedOver the
-        command. Sets QSettings' user folder for --store, as the command
+        QGuiApplication; never CoreOnly or CoreOnlySet once the front
+        \a handedOver the command. Sets QSettings' user folder for --store, as the command
         itself does. */
     static Way wayOf(const QStringList& arguments, bool handedOver);
 };

@@ -5,6 +5,7 @@
 
 #include <KsSettingsManager.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
@@ -83,7 +84,32 @@ int ToolMain::run(int argc, char** argv, Application application)
     }
 
     QTextStream out(stdout);
+#ifdef RIVUREVO_CORE_ONLY
+    // What the command tells is held until it is done: a set this copy hands
+    // over may have told a note already (another key that changed with it),
+    // which the full tool tells again. Nothing goes to standard output
+    // before a hand-over (a set prints nothing there, a get hands over
+    // before it prints).
+    QByteArray told;
+    QBuffer toldDevice(&told);
+    toldDevice.open(QIODevice::WriteOnly);
+    QTextStream err(&toldDevice);
+    struct Release {
+        QTextStream& err;
+        const QByteArray& told;
+        bool handedOver = false;
+        ~Release()
+        {
+            err.flush();
+            if (!handedOver && !told.isEmpty()) {
+                std::fwrite(told.constData(), 1, size_t(told.size()), stderr);
+                std::fflush(stderr);
+            }
+        }
+    } release{err, told};
+#else
     QTextStream err(stderr);
+#endif
     int rc = 0;
     {
         SettingsCli cli(out, err);
@@ -92,6 +118,9 @@ int ToolMain::run(int argc, char** argv, Application application)
     if (rc == CliMessages::HandOver) {
         // Nothing was printed; the manager this copy made goes before its
         // application does (it saves nothing: its writes are refused).
+#ifdef RIVUREVO_CORE_ONLY
+        release.handedOver = true;
+#endif
         KsSettingsManager::destroyInstance();
         return rc;
     }

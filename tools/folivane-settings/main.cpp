@@ -31,8 +31,9 @@ int main(int argc, char** argv)
     return ToolMain::run(argc, argv, ToolMain::Gui);
 #else
     // This program is built on QtCore alone: a get or show of keys that are
-    // no font or colour runs here, with no GUI library loaded at all; every
-    // other command goes to the full tool (SettingsLightPath tells which way
+    // no font or colour, and a set of such keys that changes only their
+    // lines, runs here, with no GUI library loaded at all; every other
+    // command goes to the full tool (SettingsLightPath tells which way
     // prints and saves exactly what the full tool does).
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -40,10 +41,12 @@ int main(int argc, char** argv)
     const bool handedOver = qEnvironmentVariableIsSet(kHandedOver);
     qunsetenv(kHandedOver);
     const SettingsLightPath::Way way = SettingsLightPath::wayOf(arguments, handedOver);
-    if (way == SettingsLightPath::CoreOnly) {
+    if (way == SettingsLightPath::CoreOnly || way == SettingsLightPath::CoreOnlySet) {
         // It cannot write the fonts and colours QSettings would rewrite, so
-        // it never writes at all: a store that needs a write is the full tool's.
+        // it writes nothing but a set's own lines: a store that needs any
+        // other write is the full tool's.
         KsStoreSession::setWritesRefused(true);
+        KsStoreSession::setLineSplicesOnly(way == SettingsLightPath::CoreOnlySet);
         const int rc = ToolMain::run(argc, argv, ToolMain::Core);
         if (rc != CliMessages::HandOver)
             return rc;
