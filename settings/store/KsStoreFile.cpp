@@ -353,7 +353,6 @@ void KsStoreFile::Draft::drop()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_begun = false;
     m_data = QByteArray();
     m_failure.clear();
     m_errno = 0;
@@ -369,7 +368,6 @@ void KsStoreFile::Draft::begin(const QString& path, const QByteArray& data, int 
     m_fd = openRetrying(folderOf(encoded(path)).constData(), O_TMPFILE | O_WRONLY, permissions);
     if (m_fd < 0)
         return; // no such files here
-    m_begun = true;
     m_data = data;
     if (!writeAll(m_fd, data.constData(), data.size())) {
         failed("writing", path);
@@ -390,12 +388,12 @@ void KsStoreFile::Draft::begin(const QString& path, const QByteArray& data, int 
 
 bool KsStoreFile::Draft::holds(const QByteArray& data) const
 {
-    return m_begun && m_data == data;
+    return m_fd >= 0 && m_data == data;
 }
 
 bool KsStoreFile::Draft::finish(const QString& path)
 {
-    if (!m_begun)
+    if (m_fd < 0)
         return failed("creating", path, QStringLiteral("nothing was written"));
     if (!m_failure.isEmpty()) {
         lastFailureText() = m_failure;
@@ -417,9 +415,8 @@ bool KsStoreFile::Draft::finish(const QString& path)
         linked = ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
         ok = linked || failed("creating", path);
     }
-    const int fd = m_fd;
+    ok = (::close(m_fd) == 0 || failed("closing", path)) && ok;
     m_fd = -1;
-    ok = (::close(fd) == 0 || failed("closing", path)) && ok;
     if (linked && !ok) {
         const int error = errno;
         ::unlink(name.constData());

@@ -108,8 +108,7 @@ public:
     private:
         void drop();
 
-        int m_fd = -1;
-        bool m_begun = false;
+        int m_fd = -1; // the draft, once begun
         QByteArray m_data;
         QString m_failure; // why writing it failed
         int m_errno = 0;

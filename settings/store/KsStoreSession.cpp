@@ -978,18 +978,17 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, S
     // any file whose lines the splice finds as QSettings writes them: the
     // checks below judge what the new text holds, and that is all this copy
     // may write (it cannot rewrite the fonts and colours of the section).
-    const bool anyFile = g_writesRefused && g_lineSplicesOnly;
-    if (!g_lineSpliceAllowed || !(anyFile || isAsLastSaved(*found)) || !plan.removed.isEmpty()
-        || plan.written.isEmpty())
+    // In a file another writer left, the splice must be what QSettings would
+    // write there, line for line, which only QSettings can tell.
+    const bool asLastSaved = isAsLastSaved(*found);
+    const bool judged = g_writesRefused && g_lineSplicesOnly && !asLastSaved;
+    if (!g_lineSpliceAllowed || !(judged || asLastSaved) || !plan.removed.isEmpty() || plan.written.isEmpty())
         return Declined;
     const QString below = root.mid(plan.section.size() + 1) + QLatin1Char('/');
     QHash<QString, QVariant> lines;
     lines.reserve(plan.written.size());
     for (auto it = plan.written.cbegin(); it != plan.written.cend(); ++it)
         lines.insert(below + it.key(), it.value());
-    // In a file another writer left, the splice must be what QSettings would
-    // write there, line for line, which only QSettings can tell.
-    const bool judged = anyFile && !isAsLastSaved(*found);
     const QByteArray original = judged ? found->text : QByteArray();
     if (!KsLineSplice::replaceValues(found->text, plan.section, lines))
         return Declined;
