@@ -684,6 +684,11 @@ void tst_kssettingsstore::lineSplicesOnlyWhenRefused_data()
     QTest::newRow("a section before it, with the blank line QSettings writes")
         << QByteArray("[version_4]") << QByteArray("[version_3]\nx=1\n\n[version_4]")
         << QStringLiteral("general/grid/dy") << QVariant(7) << true;
+    // A text QSettings reads as a text, not as a value ("@Variant(" without
+    // its closing parenthesis), and writes with its '@' doubled.
+    QTest::newRow("a text that only begins like a font")
+        << QByteArray("[version_4]\n") << QByteArray("[version_4]\nsettings\\zev\\note=@Variant(\\0\\0\\0@x\n")
+        << QStringLiteral("general/grid/dy") << QVariant(7) << false;
     QTest::newRow("a section right before it")
         << QByteArray("[version_4]") << QByteArray("[version_3]\nx=1\n[version_4]")
         << QStringLiteral("general/grid/dy") << QVariant(7) << false;

@@ -10,6 +10,7 @@
 #include "KsStoreLock_p.h"
 #include "KsStoreMender_p.h"
 #include "KsStoreNames_p.h"
+#include "KsVariantCheck_p.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -383,13 +384,7 @@ QByteArray withoutGuiValues(const QByteArray& text, const QString& section, bool
         QString single;
         QStringList list;
         if (KsIniText::unescapeValue(text, equalsPos + 1, lineStart + lineLen, single, list)
-            || !single.startsWith(QLatin1String("@Variant(")) || single.size() < 13)
-            continue;
-        quint32 type = 0;
-        for (int i = 9; i < 13; ++i)
-            type = (type << 8) | (single.at(i).unicode() & 0xff);
-        // The stream's numbers of the GUI types, which Qt 6 writes too.
-        if (type < 64 || type > 87)
+            || !KsVariantCheck::isGuiValueText(single))
             continue;
         const int end = lineStart + lineLen;
         if (end >= text.size() || d[end] != '\n') {

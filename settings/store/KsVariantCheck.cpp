@@ -655,6 +655,18 @@ bool KsVariantCheck::isSafeValueText(const QString& text)
     return true; // "@ByteArray(", "@String(", "@Invalid()": plain copies
 }
 
+bool KsVariantCheck::isGuiValueText(const QString& text)
+{
+    // As QSettings tells a value from a text: "@Variant(" up to a final ')'.
+    if (!text.startsWith(QLatin1String("@Variant(")) || !text.endsWith(QLatin1Char(')')) || text.size() < 14)
+        return false;
+    quint32 type = 0;
+    for (int i = 9; i < 13; ++i)
+        type = (type << 8) | (text.at(i).unicode() & 0xff);
+    // The stream's numbers, which Qt 6 writes too.
+    return type >= StreamType::QFont && type <= StreamType::QColorSpace;
+}
+
 bool KsVariantCheck::isSafeVariant(const QByteArray& data, QDataStream::Version version)
 {
     VariantCheck check(data, version);

@@ -23,6 +23,10 @@ public:
     static bool isSafeVariant(const QByteArray& data, QDataStream::Version version);
     /*! Whether a value QSettings would decode from \a text (unescaped) is safe. */
     static bool isSafeValueText(const QString& text);
+    /*! Whether QSettings decodes \a text (unescaped) as a value of a type of
+        QtGui (a font, a colour...), which a build on QtCore alone cannot
+        decode: an "@Variant(...)" whose stream names such a type. */
+    static bool isGuiValueText(const QString& text);
 };
 
 #endif
