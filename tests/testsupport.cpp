@@ -78,6 +78,9 @@ void clearStore()
     const QString file = storeFile();
     QFile::remove(file);
     QFile::remove(file + QStringLiteral(".lock"));
+    // A fresh empty one is left by the writer (it may be another writer's,
+    // between creating and locking it) until it is old enough to judge.
+    QFile::remove(file + QStringLiteral(".lock.rmlock"));
 }
 
 std::unique_ptr<QSettings> openStore(int major)
