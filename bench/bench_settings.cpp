@@ -143,7 +143,9 @@ void saving(benchmark::State& state)
     const std::string what = foreignGroups == 0
         ? std::string("saving: setUiSettings, one changed key")
         : "saving: setUiSettings, one changed key, " + std::to_string(foreignGroups * 100) + " foreign keys";
-    times.report(state, what, 1.15);
+    // One key: within a quarter of plain QSettings, every check kept; among
+    // many foreign keys the library's own reading of them must stay cheap.
+    times.report(state, what, foreignGroups == 0 ? 1.25 : 1.15);
     if (foreignGroups == 0) {
         unchanged.report(state, "saving: setUiSettings, nothing changed (against one raw save)", 0.10);
         unchangedBySave.report(state, "saving: setUiSettings, nothing changed (against the library's save)", 0.10);

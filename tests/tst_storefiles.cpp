@@ -2,8 +2,10 @@
 #include "testsupport.h"
 
 #include <KsSettingsManager.h>
+#include <KsStoreLock_p.h>
 
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void cleanup();
     void lockJudgedByKernel_data();
     void lockJudgedByKernel();
+    void lockAsQLockFileTakesIt();
     void saveKeepsMetadata_data();
     void saveKeepsMetadata();
     void newStoreIsPrivate();
@@ -252,6 +255,54 @@ void tst_storefiles::lockJudgedByKernel()
     }
     QVERIFY(!QFileInfo::exists(lockFile()));
     stop(&running);
+}
+
+// The store's lock is taken as QLockFile takes its own (a plain QSettings
+// writer's), only not flushed to the disk: it holds what QLockFile writes,
+// every QLockFile finds it held by this live process, however old, and once
+// it is released, it is gone.
+void tst_storefiles::lockAsQLockFileTakesIt()
+{
+    const QString reference = RvTest::homeDir() + QStringLiteral("/reference.lock");
+    QByteArray written;
+    {
+        QLockFile qt(reference);
+        QVERIFY(qt.tryLock(0));
+        written = RvStore::readAll(reference);
+    }
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(KsStoreLock::lockText(), written);
+
+    QDir().mkpath(storeFolder());
+    KsStoreLock lock(RvTest::storeFile());
+    QVERIFY2(lock.acquire(0), qPrintable(lock.error()));
+    QCOMPARE(RvStore::readAll(lockFile()), written);
+    // Old enough that QLockFile's age alone would call it stale: only the
+    // process it names, alive and of the name it gives, keeps it.
+    QFile(lockFile()).setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    QLockFile other(lockFile());
+    other.setStaleLockTime(1000);
+    QVERIFY(!other.tryLock(0));
+    QCOMPARE(other.error(), QLockFile::LockFailedError);
+    QCOMPARE(RvStore::readAll(lockFile()), written); // not taken as stale
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    QVERIFY(other.getLockInfo(&pid, &host, &program));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    QCOMPARE(host, QSysInfo::machineHostName());
+    QCOMPARE(program, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    // A second writer of the library waits for it too.
+    KsStoreLock second(RvTest::storeFile());
+    QVERIFY(!second.acquire(50));
+    QVERIFY2(second.error().contains(QStringLiteral("held by process %1").arg(QCoreApplication::applicationPid())),
+             qPrintable(second.error()));
+    lock.release();
+    QVERIFY(!QFileInfo::exists(lockFile()));
+    QVERIFY(other.tryLock(0));
+    QVERIFY(!second.acquire(0)); // and the other way round
+    other.unlock();
+    QVERIFY(second.acquire(0));
 }
 
 void tst_storefiles::saveKeepsMetadata_data()

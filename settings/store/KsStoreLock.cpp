@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -130,7 +132,37 @@ void clearIfAbandoned(const QString& name)
         ::unlink(path.constData());
     ::close(fd);
 }
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
 } // namespace
+
+QByteArray KsStoreLock::lockText()
+{
+    // The program's file name, as QLockFile asks the kernel for it.
+    QByteArray program;
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        QByteArray path(exe, int(n));
+        if (path.endsWith(" (deleted)"))
+            path.chop(10);
+        program = QFileInfo(QFile::decodeName(path)).fileName().toUtf8();
+    }
+    return QByteArray::number(qint64(::getpid())) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8()
+           + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
 
 KsStoreLock::KsStoreLock(const QString& storeFile)
     : m_name(storeFile + KsStoreNames::lockSuffix())
@@ -147,11 +179,6 @@ bool KsStoreLock::acquire(int timeoutMs)
     if (m_locked)
         return true;
     m_error.clear();
-    m_lock = std::make_unique<QLockFile>(m_name);
-    // Never by age, never by a process number: a lock held longer than any
-    // stale time, or by a writer in another PID namespace, which QLockFile
-    // cannot find, is a live writer's. clearIfAbandoned() judges instead.
-    m_lock->setStaleLockTime(0);
     QElapsedTimer waited;
     waited.start();
     // QLockFile::tryLock(timeout) sleeps 100 ms, then ever longer, between
@@ -163,19 +190,18 @@ bool KsStoreLock::acquire(int timeoutMs)
             m_error = impossibleLock(m_name);
             return false;
         }
+        // Never by age, never by a process number: a lock held longer than
+        // any stale time, or by a writer in another PID namespace, which
+        // QLockFile cannot find, is a live writer's. clearIfAbandoned() judges.
         clearIfAbandoned(m_name + QStringLiteral(".rmlock"));
         clearIfAbandoned(m_name);
-        // Only a lock nobody holds is tried: QLockFile's tryLock() on a held
-        // one asks its own questions of the holder's process number.
-        errno = 0; // QLockFile keeps the reason of a failed create in errno only
-        if (!QFileInfo::exists(m_name) && m_lock->tryLock(0)) {
+        if (take()) {
             m_locked = true;
-            holdNatively();
             return true;
         }
         // Only a lock someone holds is worth waiting for: one that cannot be
         // written (a full disk, a read-only folder) will not become writable.
-        if (m_lock->error() != QLockFile::NoError && m_lock->error() != QLockFile::LockFailedError) {
+        if (errno != EEXIST) {
             m_error = KsStoreFile::failure(QStringLiteral("creating the lock"), m_name);
             return false;
         }
@@ -185,7 +211,7 @@ bool KsStoreLock::acquire(int timeoutMs)
             QString holder;
             m_error = KsStoreFile::failure(
                 QStringLiteral("waiting for the lock"), m_name,
-                m_lock->getLockInfo(&pid, &host, &holder)
+                QLockFile(m_name).getLockInfo(&pid, &host, &holder)
                     ? QStringLiteral("held by process %1 (%2) on %3 for more than %4 ms")
                           .arg(pid)
                           .arg(holder.isEmpty() ? QStringLiteral("?") : holder, host.isEmpty() ? QStringLiteral("?") : host)
@@ -198,24 +224,43 @@ bool KsStoreLock::acquire(int timeoutMs)
     }
 }
 
-void KsStoreLock::holdNatively()
+bool KsStoreLock::take()
 {
-    // QLockFile flocks its lock file, but goes on without when that fails; the
-    // lock is then held here, which also keeps it until the name is gone.
-    m_native = ::open(QFile::encodeName(m_name).constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (m_native >= 0 && ::flock(m_native, LOCK_EX | LOCK_NB) != 0) {
-        ::close(m_native);
-        m_native = -1;
+    // As QLockFile takes a lock: made if it is not there, flocked before
+    // anything is in it (so that one with text in it is held for as long as
+    // its writer lives), then given the writer's name; a lock that could not
+    // be written whole (a full disk) is taken away again. Where the file
+    // system takes no flock(), the lock stands by its name alone, as
+    // QLockFile's does.
+    // Not synced, unlike QLockFile's: what is in it only matters while it is
+    // held, and one a crash leaves behind is judged as every abandoned lock
+    // is (its flush to the disk was a third of a one-key save).
+    const QByteArray path = QFile::encodeName(m_name);
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    if (!writeAll(fd, lockText())) {
+        const int error = errno ? errno : ENOSPC;
+        ::unlink(path.constData());
+        ::close(fd);
+        errno = error;
+        return false;
     }
+    m_fd = fd;
+    return true;
 }
 
 void KsStoreLock::release()
 {
-    if (m_locked)
-        m_lock->unlock();
-    if (m_native >= 0)
-        ::close(m_native);
-    m_native = -1;
+    // Removed while still flocked: nobody judges it abandoned in between.
+    if (m_fd >= 0) {
+        ::unlink(QFile::encodeName(m_name).constData());
+        ::close(m_fd);
+    }
+    m_fd = -1;
     m_locked = false;
-    m_lock.reset();
 }

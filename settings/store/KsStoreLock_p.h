@@ -1,14 +1,15 @@
 #ifndef KSSTORELOCK_P_H
 #define KSSTORELOCK_P_H
 
-#include <QLockFile>
+#include <QByteArray>
 #include <QString>
-
-#include <memory>
 
 /*! The lock QSettings writes the store under ("<store>.lock"), taken by the
     library for the whole of a read-compare-write, so that no other writer,
-    the library's or a plain QSettings, saves in between (internal).
+    the library's or a plain QSettings, saves in between (internal). It is
+    taken as QLockFile takes its locks, and holds what QLockFile writes
+    (lockText()), but is not flushed to the disk: nothing of it matters
+    after a crash.
 
     Whether the holder of a lock still runs is asked of the kernel, not of a
     process number: QLockFile holds a flock() on its lock file for as long as
@@ -36,12 +37,17 @@ public:
     QString error() const { return m_error; }
     void release();
 
+    /*! What a lock of this process holds: what QLockFile writes into its own
+        (the process number, the program's file name, the host, the
+        machine's and the boot's ids, a line each), so that every QLockFile
+        (a plain QSettings writer's) judges it as one of its own. */
+    static QByteArray lockText();
+
 private:
-    void holdNatively();
+    bool take();
 
     QString m_name;
-    int m_native = -1;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1; // the lock file, flocked, while it is held
     bool m_locked = false;
     QString m_error;
 };
