@@ -8,8 +8,7 @@
 #   scripts/run-tests.sh --sanitize   once more with AddressSanitizer and
 #                                     UndefinedBehaviorSanitizer (build-sanitize)
 #   scripts/run-tests.sh --tsan       the spell-check and manager suites, whose
-#                                     loading runs on worker threads, and the
-#                                     store's saves with threads, built with
+#                                     loading runs on worker threads, built with
 #                                     ThreadSanitizer (build-tsan); Qt itself is
 #                                     not instrumented, see scripts/tsan.supp
 #
@@ -39,9 +38,8 @@ if [ "${1:-}" = "--tsan" ]; then
     build=${BUILD_DIR:-build-tsan}
     cmake -S . -B "$build" "${options[@]}" -DRIVUREVO_TSAN=ON -DRIVUREVO_EXAMPLES=OFF \
         -DRIVUREVO_QT_MAJOR="$major" "$@" >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target tst_spellcheck tst_kssettingsmanager tst_kssettingsstore
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" \
-        -R '^(tst_spellcheck|tst_kssettingsmanager|tst_kssettingsstore_threads)$'
+    cmake --build "$build" -j"$(nproc)" --target tst_spellcheck tst_kssettingsmanager
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(tst_spellcheck|tst_kssettingsmanager)$'
     exit
 fi
 

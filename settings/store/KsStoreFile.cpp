@@ -353,8 +353,6 @@ void KsStoreFile::Draft::drop()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_synced = false;
-    m_path.clear();
     m_data = QByteArray();
     m_failure.clear();
     m_errno = 0;
@@ -370,7 +368,6 @@ void KsStoreFile::Draft::begin(const QString& path, const QByteArray& data, int 
     m_fd = openRetrying(folderOf(encoded(path)).constData(), O_TMPFILE | O_WRONLY, permissions);
     if (m_fd < 0)
         return; // no such files here
-    m_path = path;
     m_data = data;
     if (!writeAll(m_fd, data.constData(), data.size())) {
         failed("writing", path);
@@ -394,19 +391,6 @@ bool KsStoreFile::Draft::holds(const QByteArray& data) const
     return m_fd >= 0 && m_data == data;
 }
 
-void KsStoreFile::Draft::sync()
-{
-    if (m_fd < 0 || m_synced || !m_failure.isEmpty())
-        return;
-    if (syncFd(m_fd)) {
-        m_synced = true;
-        return;
-    }
-    failed("syncing", m_path);
-    m_failure = lastFailureText();
-    m_errno = errno;
-}
-
 bool KsStoreFile::Draft::finish(const QString& path)
 {
     if (m_fd < 0)
@@ -421,7 +405,7 @@ bool KsStoreFile::Draft::finish(const QString& path)
     // store, or the new one whole.
     const QByteArray name = encoded(path);
     struct stat st;
-    bool ok = (m_synced || syncFd(m_fd) || failed("syncing", path))
+    bool ok = (syncFd(m_fd) || failed("syncing", path))
               && ((::fstat(m_fd, &st) == 0 && st.st_size == m_data.size())
                   || failed("writing", path, QStringLiteral("it was cut short")));
     bool linked = false;

@@ -101,20 +101,14 @@ public:
         /*! Whether the draft was begun with \a data (whether it could be
             written or not). */
         bool holds(const QByteArray& data) const;
-        /*! Syncs the draft now, for a caller with something else to wait for
-            meanwhile; finish() then reports a failure. */
-        void sync();
-        /*! Syncs the draft (unless sync() did) and gives it the name \a path,
-            which must not exist; false, with nothing left, on any failure
-            (lastFailure()). */
+        /*! Syncs the draft and gives it the name \a path, which must not
+            exist; false, with nothing left, on any failure (lastFailure()). */
         bool finish(const QString& path);
 
     private:
         void drop();
 
         int m_fd = -1; // the draft, once begun
-        bool m_synced = false;
-        QString m_path; // the file it is begun for
         QByteArray m_data;
         QString m_failure; // why writing it failed
         int m_errno = 0;

@@ -31,8 +31,6 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -989,51 +987,17 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, S
     const QByteArray original = judged ? found->text : QByteArray();
     if (!KsLineSplice::replaceValues(found->text, plan.section, lines))
         return Declined;
-    // QSettings' judgement takes a write and a read of its own, in the scratch
-    // folder: it is made on a thread of its own while the new text is drafted,
-    // checked and synced here, and waited for before anything is named.
-    struct Judgement {
-        std::thread thread;
-        bool passed = true;
-        bool wait()
-        {
-            if (thread.joinable())
-                thread.join();
-            return passed;
-        }
-        ~Judgement() { wait(); }
-    } judgement;
-    if (judged) {
-        const auto judge = [original, spliced = found->text, &plan, &root, raw = found->rawText] {
-            return asQSettingsWrites(original, spliced, plan, root, raw);
-        };
-        judgement.passed = false;
-        try {
-            judgement.thread = std::thread([&judgement, judge] {
-                // A write beyond a file size limit fails here as on the
-                // saving thread, instead of raising SIGXFSZ.
-                const KsStoreFile::SizeLimitGuard sizeLimit;
-                judgement.passed = judge();
-            });
-        } catch (const std::system_error&) {
-            judgement.passed = judge(); // no thread to be had: judged here first
-        }
+    if (judged && !asQSettingsWrites(original, found->text, plan, root, found->rawText)) {
+        found->text = original;
+        return Declined;
     }
     draft->begin(file, found->text, replacementMode(file));
     // Checked as QSettings' text is.
     const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
-    bool holds = false;
-    if (check.isClean()) {
-        *joined = KsStoreContent::read(found->text, plan.ownPrefix, true);
-        holds = holdsSaved(*joined, plan.expected, plan.written, plan.below);
-    }
-    if (holds && judged)
-        draft->sync();
-    if (!judgement.wait()) {
-        found->text = original;
-        return Declined;
-    }
-    if (!holds)
+    if (!check.isClean())
+        return Spoilt;
+    *joined = KsStoreContent::read(found->text, plan.ownPrefix, true);
+    if (!holdsSaved(*joined, plan.expected, plan.written, plan.below))
         return Spoilt;
     *rawText = check.rawText;
     ++g_lineSplices;
