@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -89,27 +91,58 @@ QString scratchFolder()
 
 const QString kScratchPrefix = QStringLiteral("rivurevo-save-");
 
-// A save's scratch folder, held by a flock() on it for as long as the save
-// runs: the kernel drops it when the saver dies, however it dies.
-class HeldFolder
+// A save's scratch folder in \a base, made as QTemporaryDir makes one (a new
+// name, mode 0700) and held by a flock() on it for as long as the save runs:
+// the kernel drops it when the saver dies, however it dies. Removed with
+// what is in it when it goes. (Made here rather than by QTemporaryDir, whose
+// making and removing took a fifth of a tool's set.)
+class ScratchFolder
 {
 public:
-    explicit HeldFolder(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    explicit ScratchFolder(const QString& base)
+        : m_path(base + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"))
     {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX | LOCK_NB);
+        QByteArray name = QFile::encodeName(m_path);
+        if (!::mkdtemp(name.data()))
+            return;
+        m_path = QFile::decodeName(name);
+        m_fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0) {
+            ::rmdir(name.constData());
+            return;
+        }
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
     }
-    ~HeldFolder()
+    ~ScratchFolder()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_fd < 0)
+            return;
+        // Only files are made in it (QSettings' file, its lock and its new
+        // file); anything else is left to removeRecursively().
+        bool removed = true;
+        if (DIR* dir = ::fdopendir(::dup(m_fd))) {
+            while (const dirent* entry = ::readdir(dir)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
+                    && ::unlinkat(m_fd, entry->d_name, 0) != 0)
+                    removed = false;
+            }
+            ::closedir(dir);
+        }
+        ::close(m_fd);
+        if (!removed || ::rmdir(QFile::encodeName(m_path).constData()) != 0)
+            QDir(m_path).removeRecursively();
     }
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    /*! The folder, or the name it was to have. */
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
 
 private:
-    int m_fd;
+    QString m_path;
+    int m_fd = -1;
 };
 
 // Removes the scratch folders of savers that died mid-save (killed, or a
@@ -1035,12 +1068,11 @@ bool KsStoreSession::joinChecked(const QString& file, SaveText* found, const Sav
     QString failure;
     for (const QString& base : bases) {
         removeDeadScratchFolders(base);
-        const QTemporaryDir folder(base + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"));
+        const ScratchFolder folder(base);
         if (!folder.isValid()) {
             failure = KsStoreFile::failure(QStringLiteral("creating the folder"), folder.path());
             continue;
         }
-        const HeldFolder held(folder.path());
         const QString scratch = folder.filePath(QStringLiteral("section.ini"));
         for (const bool whole : {false, true}) {
             // The first attempt made the store's text into the joined one: the
@@ -1096,10 +1128,9 @@ bool KsStoreSession::asQSettingsWrites(const QByteArray& original, const QByteAr
     const QByteArray expected = withoutGuiValues(spliced, plan.section, &ok);
     if (!ok)
         return false;
-    const QTemporaryDir folder(scratchFolder() + QLatin1Char('/') + kScratchPrefix + QStringLiteral("XXXXXX"));
+    const ScratchFolder folder(scratchFolder());
     if (!folder.isValid())
         return false;
-    const HeldFolder held(folder.path());
     const QString scratch = folder.filePath(QStringLiteral("section.ini"));
     QByteArray saved;
     const bool written =
