@@ -150,18 +150,21 @@ bool writeAll(int fd, const QByteArray& data)
 
 QByteArray KsStoreLock::lockText()
 {
-    // The program's file name, as QLockFile asks the kernel for it.
-    QByteArray program;
-    char exe[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
+    // What cannot change while the process runs is asked once: the program's
+    // file name (as QLockFile asks the kernel for it), the machine and the boot.
+    static const QByteArray program = [] {
+        char exe[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n <= 0)
+            return QByteArray();
         QByteArray path(exe, int(n));
         if (path.endsWith(" (deleted)"))
             path.chop(10);
-        program = QFileInfo(QFile::decodeName(path)).fileName().toUtf8();
-    }
+        return QFileInfo(QFile::decodeName(path)).fileName().toUtf8();
+    }();
+    static const QByteArray machine = QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
     return QByteArray::number(qint64(::getpid())) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8()
-           + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+           + '\n' + machine;
 }
 
 KsStoreLock::KsStoreLock(const QString& storeFile)
@@ -243,6 +246,7 @@ bool KsStoreLock::take()
     if (fd < 0)
         return false;
     (void)::flock(fd, LOCK_EX | LOCK_NB);
+    errno = 0;
     if (!writeAll(fd, lockText())) {
         const int error = errno ? errno : ENOSPC;
         ::unlink(path.constData());
