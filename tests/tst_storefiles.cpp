@@ -149,6 +149,10 @@ int g_fileSizeSignals = 0;
 // calling test.
 QList<QByteArray> tracedSave(const QString& calls, QString* skip)
 {
+#if defined(RV_SANITIZED)
+    *skip = QStringLiteral("traced programs under the sanitizers run too slowly");
+    return {};
+#endif
     RvStore::writeFile(RvTest::storeFile(), kOther + "[version_4]\nsettings\\general\\grid\\dx=7\n");
     const QString log = RvTest::homeDir() + QStringLiteral("/strace.log");
     QProcess traced;
@@ -426,9 +430,6 @@ void tst_storefiles::newStoreIsPrivate()
 // the new name is on the disk before the save counts.
 void tst_storefiles::folderSyncedAfterRename()
 {
-#if defined(RV_SANITIZED)
-    QSKIP("traced programs under the sanitizers run too slowly");
-#endif
     QString skip;
     const QList<QByteArray> lines =
         tracedSave(QStringLiteral("openat,open,rename,renameat,renameat2,fsync,fdatasync,close"), &skip);
@@ -463,9 +464,6 @@ void tst_storefiles::folderSyncedAfterRename()
 // crash the store is the old text or the new one, never a part of it.
 void tst_storefiles::newTextSyncedBeforeItIsNamed()
 {
-#if defined(RV_SANITIZED)
-    QSKIP("traced programs under the sanitizers run too slowly");
-#endif
     QString skip;
     const QList<QByteArray> lines =
         tracedSave(QStringLiteral("openat,open,linkat,rename,renameat,renameat2,fsync,fdatasync,close"), &skip);

@@ -52,20 +52,6 @@ int openRetrying(const char* path, int flags, int mode = 0)
     return fd;
 }
 
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false; // a full disk reports ENOSPC on the write after a short one
-        done += n;
-    }
-    return true;
-}
-
 bool syncFd(int fd)
 {
     int rc;
@@ -289,7 +275,7 @@ bool KsStoreFile::create(const QString& path, const QByteArray& data, int permis
     if (fd < 0)
         return failed("creating", path);
     struct stat st;
-    bool ok = (writeAll(fd, data.constData(), data.size()) || failed("writing", path))
+    bool ok = (writeAll(fd, data) || failed("writing", path))
               && (!durable || syncFd(fd) || failed("syncing", path))
               && ((::fstat(fd, &st) == 0 && st.st_size == data.size())
                   || failed("writing", path, QStringLiteral("it was cut short")));
@@ -343,6 +329,25 @@ bool KsStoreFile::replace(const QString& from, const QString& to)
     return true;
 }
 
+int KsStoreFile::openFd(const QByteArray& path, int flags, int mode)
+{
+    return openRetrying(path.constData(), flags, mode);
+}
+
+bool KsStoreFile::writeAll(int fd, const QByteArray& data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // a full disk reports ENOSPC on the write after a short one
+        done += n;
+    }
+    return true;
+}
+
 KsStoreFile::Draft::~Draft()
 {
     drop();
@@ -369,7 +374,7 @@ void KsStoreFile::Draft::begin(const QString& path, const QByteArray& data, int 
     if (m_fd < 0)
         return; // no such files here
     m_data = data;
-    if (!writeAll(m_fd, data.constData(), data.size())) {
+    if (!writeAll(m_fd, data)) {
         failed("writing", path);
         m_failure = lastFailureText();
         m_errno = errno;

@@ -79,6 +79,12 @@ public:
     /*! What \a path is, for a message: "a folder", "a named pipe", "a link to
         nothing"... */
     static QString kindOf(const QString& path);
+    /*! open(2), close-on-exec, tried again after an interrupting signal. */
+    static int openFd(const QByteArray& path, int flags, int mode = 0);
+    /*! Writes \a data whole to \a fd, again after an interrupting signal;
+        false on a failed or short write, errno saying why where the system
+        told. */
+    static bool writeAll(int fd, const QByteArray& data);
 
     /*! A file's text written without a name beside the file it will be
         named, its writing to the disk started, while the caller checks the

@@ -133,19 +133,6 @@ void clearIfAbandoned(const QString& name)
     ::close(fd);
 }
 
-bool writeAll(int fd, const QByteArray& data)
-{
-    qint64 done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 } // namespace
 
 QByteArray KsStoreLock::lockText()
@@ -239,15 +226,12 @@ bool KsStoreLock::take()
     // held, and one a crash leaves behind is judged as every abandoned lock
     // is (its flush to the disk was a third of a one-key save).
     const QByteArray path = QFile::encodeName(m_name);
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = KsStoreFile::openFd(path, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return false;
     (void)::flock(fd, LOCK_EX | LOCK_NB);
     errno = 0;
-    if (!writeAll(fd, lockText())) {
+    if (!KsStoreFile::writeAll(fd, lockText())) {
         const int error = errno ? errno : ENOSPC;
         ::unlink(path.constData());
         ::close(fd);

@@ -399,33 +399,28 @@ QByteArray withoutGuiValues(const QByteArray& text, const QString& section, bool
     QByteArray out;
     out.reserve(text.size());
     const QString own = section + QLatin1Char('/');
-    QString current;
-    int copied = 0;
-    int dataPos = 0;
-    int lineStart = 0;
-    int lineLen = 0;
-    int equalsPos = -1;
-    bool markLine = false;
     const char* const d = text.constData();
-    while (KsIniText::readFileLine(text, dataPos, lineStart, lineLen, equalsPos, markLine)) {
-        if (d[lineStart] == '[') {
-            current = KsIniText::sectionName(text, lineStart, lineLen);
-            continue;
-        }
-        if (equalsPos < 0 || current != own)
-            continue;
+    int copied = 0;
+    bool cut = true;
+    KsIniText::forEachKeyLine(text, [&](const QString& current, int lineStart, int lineLen, int equalsPos) {
+        if (!cut || current != own)
+            return;
         QString single;
         QStringList list;
         if (KsIniText::unescapeValue(text, equalsPos + 1, lineStart + lineLen, single, list)
             || !KsVariantCheck::isGuiValueText(single))
-            continue;
+            return;
         const int end = lineStart + lineLen;
         if (end >= text.size() || d[end] != '\n') {
-            *ok = false;
-            return text;
+            cut = false;
+            return;
         }
         out.append(d + copied, lineStart - copied);
         copied = end + 1;
+    });
+    if (!cut) {
+        *ok = false;
+        return text;
     }
     out.append(d + copied, text.size() - copied);
     return out;
@@ -1133,10 +1128,7 @@ bool KsStoreSession::asQSettingsWrites(const QByteArray& original, const QByteAr
         return false;
     const QString scratch = folder.filePath(QStringLiteral("section.ini"));
     QByteArray saved;
-    const bool written =
-        writtenByQSettings(scratch, KsSectionSplice::sectionText(input, plan.section), rawText, plan, root, &saved);
-    removeShadow(scratch);
-    if (!written)
+    if (!writtenByQSettings(scratch, KsSectionSplice::sectionText(input, plan.section), rawText, plan, root, &saved))
         return false;
     KsSectionSplice::keepOtherSectionsInPlace(input, saved, plan.section);
     return input == expected;
