@@ -166,6 +166,10 @@ tst_toolpaths::Outcome tst_toolpaths::run(const QStringList& args, bool gui, boo
             o.way = QStringLiteral("light");
         else
             o.way = QStringLiteral("core");
+        // The copy on QtCore alone loads no Hunspell either: it hands every
+        // command that needs a dictionary over.
+        if (o.way == QLatin1String("core") && o.err.contains(QLatin1String("find library=libhunspell")))
+            o.way += QStringLiteral(", with Hunspell");
         if (programs > 1)
             o.way.prepend(QStringLiteral("handed over, "));
     }
@@ -327,6 +331,10 @@ void tst_toolpaths::samePrintedAndSaved()
     QCOMPARE(run(QStringList{QStringLiteral("get"), QStringLiteral("ui/default_font")}, false, true).way,
              QStringLiteral("full"));
     QCOMPARE(run(get, true, true).way, QStringLiteral("full"));
+    // The commands that open dictionaries.
+    const QStringList spell{QStringLiteral("spell"), QStringLiteral("en_US"), QStringLiteral("word")};
+    QCOMPARE(run(spell, false, true).way, QStringLiteral("full"));
+    QCOMPARE(run(QStringList{QStringLiteral("dictionaries")}, false, true).way, QStringLiteral("full"));
 }
 
 RV_TEST_MAIN(tst_toolpaths)

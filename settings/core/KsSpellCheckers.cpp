@@ -2,7 +2,9 @@
 
 #include "KsDictionaryFiles_p.h"
 
+#ifndef RIVUREVO_NO_HUNSPELL
 #include <hunspell/hunspell.hxx>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,26 @@
 #include <atomic>
 
 namespace {
+#ifdef RIVUREVO_NO_HUNSPELL
+// Built without Hunspell (the command-line tool's front, which hands every
+// command that needs a dictionary to the full tool): no checker is ever
+// opened, so there is none to free.
+Hunspell* newChecker(const QByteArray&, const QByteArray&)
+{
+    return nullptr;
+}
+void freeChecker(Hunspell*) {}
+#else
+Hunspell* newChecker(const QByteArray& aff, const QByteArray& dic)
+{
+    return new Hunspell(aff.constData(), dic.constData(), nullptr);
+}
+void freeChecker(Hunspell* checker)
+{
+    delete checker;
+}
+#endif
+
 // Checkers of destroyed managers. Freeing eight costs a third to half of
 // loading them, so a destroyed manager does not wait for it:
 // - after Background loading a thread of its own frees them at once;
@@ -42,7 +64,7 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         joinLocked();
         for (Hunspell* checker : m_kept)
-            delete checker;
+            freeChecker(checker);
         m_kept.clear();
     }
     void keep(const std::vector<Hunspell*>& checkers)
@@ -59,7 +81,7 @@ public:
         m_thread = std::thread([this] {
             // m_handed and m_freed are not touched by others until the join.
             for (; m_freed < m_handed.size() && !m_stop; ++m_freed)
-                delete m_handed[m_freed];
+                freeChecker(m_handed[m_freed]);
         });
     }
 
@@ -322,7 +344,7 @@ Hunspell* KsSpellCheckers::open(int type, Hunspell* previous, const QString& pre
     }
     const QByteArray aff = QDir::toNativeSeparators(pair.aff).toUtf8();
     const QByteArray dic = QDir::toNativeSeparators(pair.dic).toUtf8();
-    return new Hunspell(aff.constData(), dic.constData(), nullptr);
+    return newChecker(aff, dic);
 }
 
 bool KsSpellCheckers::settle(int type, Hunspell* checker, const QString& stamp)

@@ -10,7 +10,9 @@
 #include <KsSettingsSnapshot.h>
 #include <KsZevSettings.h>
 
+#ifndef RIVUREVO_NO_HUNSPELL
 #include <hunspell/hunspell.hxx>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +38,7 @@ bool filesPresent(const QStringList& files)
     return files.size() == 2 && QFileInfo::exists(files.at(0)) && QFileInfo::exists(files.at(1));
 }
 
+#ifndef RIVUREVO_NO_HUNSPELL
 // Hunspell works in the dictionary's own encoding.
 std::string toDictionary(const Hunspell& checker, const QString& word)
 {
@@ -52,6 +55,7 @@ QString fromDictionary(const Hunspell& checker, const std::string& word)
         return QString::fromLatin1(word.c_str());
     return QString::fromUtf8(word.c_str());
 }
+#endif
 
 bool findLanguage(const QString& text, int* type)
 {
@@ -131,6 +135,11 @@ int SettingsCli::runSpell(const QStringList& args)
     if (!findLanguage(args.first(), &type))
         return usage(QStringLiteral("unknown language '%1' (use 0-8, a locale such as de_DE, or a name)")
                          .arg(CliMessages::quoted(args.first())));
+#ifdef RIVUREVO_NO_HUNSPELL
+    // Built without Hunspell: the front hands spell to the full tool before
+    // it starts this copy, and would hand it over from here too.
+    return CliMessages::HandOver;
+#else
     // Opens this language's dictionary only.
     Hunspell* checker = m_store.manager().getSpellCheckers(CvLanguage::Type(type));
     if (!checker) {
@@ -167,6 +176,7 @@ int SettingsCli::runSpell(const QStringList& args)
         m_out << QJsonDocument(list).toJson(QJsonDocument::Indented);
     // Misspelt words are an answer, not a failure.
     return Ok;
+#endif
 }
 
 int SettingsCli::runLaunch(const QStringList&)
