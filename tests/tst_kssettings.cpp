@@ -11,8 +11,10 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void emptyStoreReadIsStable();
     void trUtf8_data();
     void trUtf8();
+    void snapshotsOnThreadsStayApart();
 };
 
 namespace {
@@ -295,6 +298,41 @@ void tst_kssettings::trUtf8()
     QCOMPARE(trUtf8(source, "menu", -1), QStringLiteral("%1|%2|menu|-1").arg(context, decoded));
     QCOMPARE(trUtf8(source, "menu", 3), QStringLiteral("%1|%2|menu|3").arg(context, decoded));
     QCoreApplication::removeTranslator(&echo);
+}
+
+void tst_kssettings::snapshotsOnThreadsStayApart()
+{
+    // Every group at once, each on a thread of its own and many times over:
+    // each snapshot holds its own group's keys and values, nothing of the
+    // others', and a group applied from one reads back the same.
+    std::vector<std::unique_ptr<KsSettings>> made;
+    std::vector<std::unique_ptr<KsSettings>> targets;
+    std::vector<QVariantMap> expected;
+    for (const auto& entry : groups()) {
+        made.push_back(entry.second.make());
+        targets.push_back(entry.second.make());
+        expected.push_back(KsSettingsSnapshot::take(*made.back()));
+        QVERIFY(!expected.back().isEmpty());
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < 200; ++n) {
+                if (KsSettingsSnapshot::take(*made[i]) != expected[i])
+                    ++wrong;
+                KsSettingsSnapshot::apply(*targets[i], expected[i]);
+                if (KsSettingsSnapshot::take(*targets[i]) != expected[i])
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    QCOMPARE(wrong.load(), 0);
+    // And on this thread, between the others' uses.
+    for (std::size_t i = 0; i < made.size(); ++i)
+        QCOMPARE(KsSettingsSnapshot::take(*made[i]), expected[i]);
 }
 
 RV_TEST_MAIN(tst_kssettings)

@@ -2,6 +2,7 @@
 
 #include "KsDictionaryFiles_p.h"
 #include "KsGroupRegistry_p.h"
+#include "KsMemoryStore_p.h"
 #include "KsSettingsSnapshot.h"
 #include "KsSpellCheckers_p.h"
 #include "KsStoreFile_p.h"
@@ -330,10 +331,10 @@ QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups, KsSaveValues& s
 
 QHash<QString, QVariant> valuesOf(const KsConstGroupSet& groups)
 {
-    QSettings scratch(KsStoreLocation::memoryFile(), QSettings::IniFormat);
+    const KsMemoryStore memory;
     for (const KsGroupEntry* e : KsGroupRegistry::kWriteOrder)
-        e->inConst(groups)->write(scratch);
-    return valuesIn(scratch);
+        e->inConst(groups)->write(memory.settings());
+    return valuesIn(memory.settings());
 }
 } // namespace
 

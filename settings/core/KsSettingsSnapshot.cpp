@@ -1,35 +1,26 @@
 #include "KsSettingsSnapshot.h"
 
+#include "KsMemoryStore_p.h"
 #include "KsSettings.h"
-#include "KsStoreLocation_p.h"
 
 #include <QSettings>
 
-#include <memory>
-
-namespace {
-// A QSettings that keeps everything in memory, with the types the values were
-// set with; syncing it writes nothing, and takes no lock file.
-QSettings* memoryStore()
-{
-    return new QSettings(KsStoreLocation::memoryFile(), QSettings::IniFormat);
-}
-} // namespace
-
 QVariantMap KsSettingsSnapshot::take(const KsSettings& group)
 {
-    const std::unique_ptr<QSettings> store(memoryStore());
-    group.write(*store);
+    const KsMemoryStore memory;
+    QSettings& store = memory.settings();
+    group.write(store);
     QVariantMap values;
-    for (const QString& key : store->allKeys())
-        values.insert(key, store->value(key));
+    for (const QString& key : store.allKeys())
+        values.insert(key, store.value(key));
     return values;
 }
 
 void KsSettingsSnapshot::apply(KsSettings& group, const QVariantMap& values)
 {
-    const std::unique_ptr<QSettings> store(memoryStore());
+    const KsMemoryStore memory;
+    QSettings& store = memory.settings();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        store->setValue(it.key(), it.value());
-    group.read(*store);
+        store.setValue(it.key(), it.value());
+    group.read(store);
 }
