@@ -4,10 +4,12 @@
 #include <KsDocument.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
+#include <KsStoreLocation_p.h>
 
 #include <QElapsedTimer>
 #include <QFont>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void damagedSystemFile_data();
     void damagedSystemFile();
     void watchingFollowsTheSystemFile();
+    void locationOfItsFile_data();
+    void locationOfItsFile();
 };
 
 namespace {
@@ -286,6 +290,55 @@ void tst_systemdefaults::watchingFollowsTheSystemFile()
     QTRY_COMPARE_WITH_TIMEOUT(general.count(), 2, 5000);
     QCOMPARE(dy(), 26);
     QVERIFY(!m.isLocked(kDy));
+}
+
+void tst_systemdefaults::locationOfItsFile_data()
+{
+    QTest::addColumn<QString>("systemFolder");
+    QTest::addColumn<QByteArray>("configDirs");
+    const QString home = RvTest::homeDir();
+    QTest::newRow("the test's folders") << home + QStringLiteral("/etc-xdg") << QByteArray();
+    QTest::newRow("another system folder") << home + QStringLiteral("/other-xdg") << QByteArray();
+    QTest::newRow("several configuration folders")
+        << home + QStringLiteral("/etc-xdg") << QFile::encodeName(home + QStringLiteral("/etc-xdg:") + home
+                                                                 + QStringLiteral("/more-xdg"));
+}
+
+void tst_systemdefaults::locationOfItsFile()
+{
+    QFETCH(QString, systemFolder);
+    QFETCH(QByteArray, configDirs);
+    const QString home = RvTest::homeDir();
+    const QByteArray dirsBefore = qgetenv("XDG_CONFIG_DIRS");
+    auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_DIRS", dirsBefore);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, home + QStringLiteral("/etc-xdg"));
+    });
+    if (!configDirs.isEmpty())
+        qputenv("XDG_CONFIG_DIRS", configDirs);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemFolder);
+
+    // Made from its file, a location names the same files as one QSettings
+    // was asked for.
+    const KsStoreLocation asked(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane"));
+    const KsStoreLocation ofFile = KsStoreLocation::ofFile(asked.fileName());
+    QCOMPARE(ofFile.organisation(), asked.organisation());
+    QCOMPARE(ofFile.application(), asked.application());
+    QCOMPARE(ofFile.fileName(), asked.fileName());
+    QCOMPARE(ofFile.fallbackFiles(), asked.fallbackFiles());
+    QCOMPARE(ofFile.systemFiles(), asked.systemFiles());
+    QVERIFY2(asked.systemFiles().value(0).startsWith(systemFolder + QLatin1Char('/')),
+             qPrintable(asked.systemFiles().join(QLatin1Char(' '))));
+
+    // A location keeps the folders it was made with; a new one follows
+    // QSettings.
+    const QString moved = home + QStringLiteral("/moved-xdg");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, moved);
+    QVERIFY(asked.systemFiles().value(0).startsWith(systemFolder + QLatin1Char('/')));
+    const KsStoreLocation after(QStringLiteral("Corvanta"), QStringLiteral("Corvanta-Folivane"));
+    QVERIFY2(after.systemFiles().value(0).startsWith(moved + QLatin1Char('/')),
+             qPrintable(after.systemFiles().join(QLatin1Char(' '))));
+    QVERIFY(after.fallbackFiles().contains(moved + QStringLiteral("/Corvanta.conf")));
 }
 
 RV_TEST_MAIN(tst_systemdefaults)

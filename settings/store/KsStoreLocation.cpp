@@ -13,12 +13,26 @@ const QString kProbeOrganisation = QStringLiteral("rivurevo-folder-probe.invalid
 } // namespace
 
 KsStoreLocation::KsStoreLocation(const QString& organisation, const QString& application)
+    : KsStoreLocation(organisation, application, folder(QSettings::UserScope))
+{
+}
+
+KsStoreLocation::KsStoreLocation(const QString& organisation, const QString& application,
+                                 const QString& userFolder)
     : m_organisation(organisation)
     , m_application(application)
-    , m_userFolder(folder(QSettings::UserScope))
+    , m_userFolder(userFolder)
     , m_fileName(m_userFolder + QLatin1Char('/') + organisation + QLatin1Char('/') + application
                  + QStringLiteral(".conf"))
 {
+}
+
+KsStoreLocation KsStoreLocation::ofFile(const QString& fileName)
+{
+    // "<folder>/<organisation>/<application>.conf"
+    const QFileInfo file(fileName);
+    const QFileInfo organisation(file.absolutePath());
+    return KsStoreLocation(organisation.fileName(), file.completeBaseName(), organisation.absolutePath());
 }
 
 QString KsStoreLocation::folder(int scope)
@@ -45,14 +59,17 @@ QStringList KsStoreLocation::fallbackFiles() const
     return files;
 }
 
-QStringList KsStoreLocation::systemFolders()
+const QStringList& KsStoreLocation::systemFolders() const
 {
-    // The system folder (the first of the configuration folders unless set).
-    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    if (!folders.isEmpty())
-        folders.removeFirst(); // the user's own
-    folders.prepend(folder(QSettings::SystemScope));
-    return folders;
+    if (!m_systemFolders) {
+        // The system folder (the first of the configuration folders unless set).
+        QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+        if (!folders.isEmpty())
+            folders.removeFirst(); // the user's own
+        folders.prepend(folder(QSettings::SystemScope));
+        m_systemFolders = folders;
+    }
+    return *m_systemFolders;
 }
 
 QStringList KsStoreLocation::systemFiles() const

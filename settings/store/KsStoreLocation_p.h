@@ -4,15 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 /*! Where the store of an organisation and application lies, and which files
     QSettings reads beside it as fallbacks (internal to the library).
 
     Found without opening a QSettings on the store: QSettings reads its files
-    when it is constructed, and would block for ever on one that is a pipe. */
+    when it is constructed, and would block for ever on one that is a pipe.
+    The folders are those QSettings has when the location is made (the system
+    folders when they are first asked for); a location is for one thread at a
+    time. */
 class KsStoreLocation
 {
 public:
     KsStoreLocation(const QString& organisation, const QString& application);
+    /*! The location of the per-user file \a fileName, one that
+        KsStoreLocation(organisation, application).fileName() gave. */
+    static KsStoreLocation ofFile(const QString& fileName);
 
     QString organisation() const { return m_organisation; }
     QString application() const { return m_application; }
@@ -36,13 +44,16 @@ public:
     static QString folder(int scope);
 
 private:
-    // The system configuration folders, the one of QSettings' system scope first.
-    static QStringList systemFolders();
+    KsStoreLocation(const QString& organisation, const QString& application, const QString& userFolder);
+    // The system configuration folders, the one of QSettings' system scope
+    // first; asked once.
+    const QStringList& systemFolders() const;
 
     QString m_organisation;
     QString m_application;
     QString m_userFolder;
     QString m_fileName;
+    mutable std::optional<QStringList> m_systemFolders;
 };
 
 #endif

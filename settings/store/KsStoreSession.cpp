@@ -1015,11 +1015,14 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, S
     const QByteArray original = judged ? found->text : QByteArray();
     if (!KsLineSplice::replaceValues(found->text, plan.section, lines))
         return Declined;
+    // Begun before QSettings judges it: its data is on its way to the disk
+    // while QSettings writes its own text (a text it declines is dropped with
+    // the draft, or by the next one).
+    draft->begin(file, found->text, replacementMode(file));
     if (judged && !asQSettingsWrites(original, found->text, plan, root, found->rawText)) {
         found->text = original;
         return Declined;
     }
-    draft->begin(file, found->text, replacementMode(file));
     // Checked as QSettings' text is.
     const KsStoreMender::Scan check = KsStoreMender::scan(found->text);
     if (!check.isClean())

@@ -71,9 +71,12 @@ QString CliStore::keptCopyMark()
 
 KsSettingsManager& CliStore::manager()
 {
-    // Creating the manager mends a damaged store; open() tells of it.
+#ifndef RIVUREVO_CORE_ONLY
+    // Creating the manager mends a damaged store; open() tells of it. (The
+    // copy built on QtCore alone hands a damaged store over before it tells.)
     if (m_groups.empty())
         m_keptBefore = keptCopies(KsSettingsManager::getStoreFileName());
+#endif
     KsSettingsManager& m = KsSettingsManager::createInstance();
     if (m_groups.empty())
         m_groups = SettingsGroupAccess::all(m);

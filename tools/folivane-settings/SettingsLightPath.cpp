@@ -96,7 +96,7 @@ SettingsLightPath::Way SettingsLightPath::wayOf(const QStringList& arguments, bo
     }
 
     const QFileInfo file(KsSettingsManager::getStoreFileName());
-    const KsStoreLocation location(file.dir().dirName(), file.completeBaseName());
+    const KsStoreLocation location = KsStoreLocation::ofFile(file.filePath());
     // QSettings reads these beside the store, the administrator's defaults
     // and locks among them.
     QHash<QString, QVariant> values;
