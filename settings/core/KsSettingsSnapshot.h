@@ -13,7 +13,10 @@ class KsSettings;
     settings root ("ui/window_size", "general/grid/dx"), with the value types it
     writes them with; nothing touches a file. It lets tools list, compare and edit
     every setting without a second table of keys that could drift from the
-    groups. */
+    groups.
+
+    Both may be called on any thread, several at once, each with a group no
+    other thread changes meanwhile. */
 class RIVUREVO211_EXPORT KsSettingsSnapshot
 {
 public:
