@@ -293,6 +293,7 @@ KsGroupSet KsSettingsManager::groups()
     // them through here: what they wrote for the last save is written anew.
     if (m_saveValues)
         m_saveValues->forget();
+    m_groupsAsRead = false;
     return {&m_generalSettings, &m_i18nSettings, &m_pageSettings, &m_zevSettings, &m_uiSettings};
 }
 
@@ -308,6 +309,48 @@ QHash<QString, QVariant> valuesIn(QSettings& scratch)
     for (const QString& key : scratch.allKeys())
         values.insert(key, scratch.value(key));
     return values;
+}
+
+// What group \a e of \a groups writes, as a save takes it.
+QHash<QString, QVariant> writtenBy(const KsGroupEntry& e, const KsConstGroupSet& groups, QSettings& scratch)
+{
+    scratch.clear();
+    e.inConst(groups)->write(scratch);
+    return valuesIn(scratch);
+}
+
+// Whether the values \a next and \a current of a group differ, compared
+// exactly (as groupDiffers() compares groups).
+bool valuesDiffer(const QHash<QString, QVariant>& next, const QHash<QString, QVariant>& current)
+{
+    if (next.size() != current.size())
+        return true;
+    for (auto it = next.cbegin(); it != next.cend(); ++it) {
+        const auto now = current.constFind(it.key());
+        if (now == current.cend() || !KsStoreSession::isSameValue(it.value(), *now))
+            return true;
+    }
+    return false;
+}
+
+// The groups' values in one, as a save takes them (a key two groups write
+// has the later one's value).
+QHash<QString, QVariant> merged(const KsSaveValues& written)
+{
+    QHash<QString, QVariant> values;
+    for (const auto& group : written.written) {
+        for (auto it = group->cbegin(); it != group->cend(); ++it)
+            values.insert(it.key(), it.value());
+    }
+    return values;
+}
+
+std::size_t writeIndex(const KsGroupEntry& e)
+{
+    std::size_t i = 0;
+    while (KsGroupRegistry::kWriteOrder[i] != &e)
+        ++i;
+    return i;
 }
 
 // Every group writes, in the registry's write order, into memory; the store
@@ -351,11 +394,12 @@ void KsSettingsManager::read()
     // The groups as they were read, written out only when a save needs them.
     auto asRead = std::make_shared<KsGroupValues>(copyOf(groups()));
     m_store->setBaseline([asRead] { return valuesOf(asRead->set()); });
+    m_groupsAsRead = true;
     settle();
     setStatic();
 }
 
-void KsSettingsManager::write() const
+KsSaveValues& KsSettingsManager::saveValues() const
 {
     // A file of its own, which no other QSettings of the process shares
     // (QSettings objects on one file share its keys).
@@ -366,7 +410,12 @@ void KsSettingsManager::write() const
                               + QStringLiteral("/rivurevo-save-values-%1.ini").arg(quintptr(this), 0, 16),
                           QSettings::IniFormat, const_cast<KsSettingsManager*>(this));
     }
-    m_store->save(getStoreRoot(), valuesOf(groups(), *m_saveValues));
+    return *m_saveValues;
+}
+
+void KsSettingsManager::write() const
+{
+    m_store->save(getStoreRoot(), valuesOf(groups(), saveValues()));
     if (m_store->lastWriteStatus() == QSettings::NoError)
         settle();
     setStatic();
@@ -417,18 +466,48 @@ bool KsSettingsManager::migrateFrom(int major)
 
 void KsSettingsManager::replaceGroups(const KsConstGroupSet& next)
 {
-    const Changes changed = changesTo(next);
+    // What the new groups write is worked out once: for the signals, and
+    // for the save, unless a lock changes the groups in between.
+    KsSaveValues nextWritten;
+    KsSaveValues nowWritten;
+    const Changes changed = changesTo(next, &nextWritten, &nowWritten);
+    // Where nothing changed the groups since the read, what they write now is
+    // the save's baseline, which need not be worked out again.
+    if (m_groupsAsRead && m_store->hasPendingBaseline())
+        m_store->setBaseline(merged(nowWritten));
     assignAll(groups(), next);
     keepLocked();
+    if (!m_store->systemDefaults().hasLocks())
+        saveValues().written = std::move(nextWritten.written);
     write();
     emitChanged(changed);
 }
 
-KsSettingsManager::Changes KsSettingsManager::changesTo(const KsConstGroupSet& next) const
+KsSettingsManager::Changes KsSettingsManager::changesTo(const KsConstGroupSet& next, KsSaveValues* nextWritten,
+                                                       KsSaveValues* nowWritten) const
 {
     Changes changed;
+    if (!nextWritten || !nowWritten) {
+        for (const KsGroupEntry* e : KsGroupRegistry::kSignalOrder) {
+            if (groupDiffers(*e->inConst(next), *e->inConst(groups())))
+                changed.push_back(e);
+        }
+        return changed;
+    }
+    // As the save takes them: the current groups' from the last save where
+    // they are kept.
+    const KsMemoryStore memory;
+    for (std::size_t i = 0; i < KsGroupRegistry::kWriteOrder.size(); ++i) {
+        const KsGroupEntry* e = KsGroupRegistry::kWriteOrder[i];
+        nextWritten->written[i] = writtenBy(*e, next, memory.settings());
+    }
     for (const KsGroupEntry* e : KsGroupRegistry::kSignalOrder) {
-        if (groupDiffers(*e->inConst(next), *e->inConst(groups())))
+        const std::size_t i = writeIndex(*e);
+        if (m_saveValues && m_saveValues->written[i])
+            nowWritten->written[i] = m_saveValues->written[i];
+        else
+            nowWritten->written[i] = writtenBy(*e, groups(), memory.settings());
+        if (valuesDiffer(*nextWritten->written[i], *nowWritten->written[i]))
             changed.push_back(e);
     }
     return changed;
@@ -759,6 +838,7 @@ void KsSettingsManager::forgetWritten(const KsGroupEntry& group)
 {
     if (m_saveValues)
         m_saveValues->forget(group);
+    m_groupsAsRead = false;
 }
 
 QString KsSettingsManager::getStoreFileName()

@@ -286,7 +286,11 @@ private:
     // The groups of \a next that differ from the manager's (exactly, as
     // written), in the order of the setters' table.
     using Changes = std::vector<const KsGroupEntry*>;
-    Q_DECL_HIDDEN Changes changesTo(const KsGroupPointers<true>& next) const;
+    // With \a nextWritten and \a nowWritten, also what each group of \a next
+    // and of the manager writes, as a save takes it.
+    Q_DECL_HIDDEN Changes changesTo(const KsGroupPointers<true>& next, KsSaveValues* nextWritten = nullptr,
+                                    KsSaveValues* nowWritten = nullptr) const;
+    Q_DECL_HIDDEN KsSaveValues& saveValues() const;
     // The signals of the groups that changed, in the order of the setters' table,
     // for as long as the manager lives (a slot may destroy it).
     Q_DECL_HIDDEN void emitChanged(const Changes& changed);
@@ -332,6 +336,9 @@ private:
     // child of the manager, so that it follows it to another thread. Beside
     // it, what each group wrote for the last save.
     mutable std::unique_ptr<KsSaveValues> m_saveValues;
+    // Whether the groups are as the last read left them (nothing has taken
+    // them through groups() or changed one since).
+    bool m_groupsAsRead = false;
 
     static KsSettingsManager* m_instance;
     static SpellCheckLoading m_spellCheckLoading;

@@ -44,6 +44,9 @@ constexpr int kSaveLockMs = 5000;
 constexpr int kReadLockMs = 1000;
 // How often a read is made when the store changes while it is read.
 constexpr int kReadAttempts = 3;
+// The largest store text a read keeps for the next save (see m_readText);
+// a larger store is read again by the save, as its copy would cost memory.
+constexpr int kKeptReadText = 256 * 1024;
 
 std::atomic<bool> g_lineSpliceAllowed{true};
 std::atomic<quint64> g_lineSplices{0};
@@ -405,6 +408,12 @@ QByteArray withoutGuiValues(const QByteArray& text, const QString& section, bool
     KsIniText::forEachKeyLine(text, [&](const QString& current, int lineStart, int lineLen, int equalsPos) {
         if (!cut || current != own)
             return;
+        // Unescaped, a value begins with "@Variant(" only from a literal '@'
+        // or an escape: a line with neither keeps its place unread.
+        const char* const value = d + equalsPos + 1;
+        const size_t size = size_t(lineStart + lineLen - equalsPos - 1);
+        if (!std::memchr(value, '@', size) && !std::memchr(value, '\\', size))
+            return;
         QString single;
         QStringList list;
         if (KsIniText::unescapeValue(text, equalsPos + 1, lineStart + lineLen, single, list)
@@ -475,6 +484,9 @@ void KsStoreSession::adopt(const KsStoreSession& other)
     m_savedStamp = other.m_savedStamp;
     m_savedReading = other.m_savedReading;
     m_savedStored = other.m_savedStored;
+    m_readText = other.m_readText;
+    m_readPrefix = other.m_readPrefix;
+    m_readReading = other.m_readReading;
     m_pendingBaseline = other.m_pendingBaseline;
     m_rawText = other.m_rawText;
     m_system = other.m_system;
@@ -536,6 +548,7 @@ void KsStoreSession::forgetUnless(const QString& file, const QString& root)
     m_savedStamp.clear();
     m_savedReading = KsStoreContent::Reading();
     m_savedStored.clear();
+    forgetReadText();
 }
 
 void KsStoreSession::read(const QString& root, const std::function<void(QSettings&)>& readGroups,
@@ -572,6 +585,7 @@ void KsStoreSession::readOnce(const QString& file, const QString& root,
 {
     m_knownFile.clear();
     forgetUnless(file, root);
+    forgetReadText();
     m_readStatus = QSettings::NoError;
     m_readError.clear();
 
@@ -665,7 +679,20 @@ void KsStoreSession::readClean(const QString& root, QByteArray text, bool rawTex
     // What QSettings must find below the root, from the very bytes read; the
     // rest of the text is not needed again.
     const QString below = root + QLatin1Char('/');
-    const QHash<QString, QVariant> texts = KsStoreContent::texts(text, below);
+    QHash<QString, QVariant> texts;
+    if (text.size() <= kKeptReadText) {
+        // Read as a save reads it (the whole section, the other lines into
+        // the digest), and kept for the next save.
+        m_readPrefix = root.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
+        m_readReading = KsStoreContent::read(text, m_readPrefix, true);
+        for (auto it = m_readReading.values.cbegin(); it != m_readReading.values.cend(); ++it) {
+            if (it.key().startsWith(below))
+                texts.insert(it.key(), it.value());
+        }
+        m_readText = text;
+    } else {
+        texts = KsStoreContent::texts(text, below);
+    }
     text = QByteArray();
     // QSettings reads its fallback files when it is constructed: only when all
     // are safe does it get them.
@@ -725,6 +752,14 @@ void KsStoreSession::failRead()
                                                       "(a failed read, or another program changing it)"));
     m_known.clear();
     m_stored.clear();
+    forgetReadText();
+}
+
+void KsStoreSession::forgetReadText()
+{
+    m_readText = QByteArray();
+    m_readPrefix.clear();
+    m_readReading = KsStoreContent::Reading();
 }
 
 void KsStoreSession::readPrivately(const QString& root, QByteArray text,
@@ -934,6 +969,8 @@ KsStoreSession::SavePlan KsStoreSession::planSave(const SaveText& found, const Q
     const bool asSaved = isAsLastSaved(found);
     if (asSaved)
         plan.before = m_savedReading;
+    else if (!m_readText.isNull() && plan.ownPrefix == m_readPrefix && found.text == m_readText)
+        plan.before = m_readReading;
     else
         plan.before = KsStoreContent::read(found.text, plan.ownPrefix, true);
     plan.expected = plan.before;

@@ -52,6 +52,8 @@ public:
     /*! The same, with the values worked out by \a values only when a save
         needs them (most managers that are created never save a change). */
     void setBaseline(std::function<QHash<QString, QVariant>()> values);
+    /*! Whether the values of setBaseline() are still to be worked out. */
+    bool hasPendingBaseline() const { return bool(m_pendingBaseline); }
     /*! Saves \a values (keys below \a root). */
     void save(const QString& root, const QHash<QString, QVariant>& values);
 
@@ -120,6 +122,7 @@ private:
                    const std::function<void(QSettings&)>& readGroups);
     void takeKnown(QSettings& s);
     void failRead();
+    void forgetReadText();
     void readPrivately(const QString& root, QByteArray text,
                        const std::function<void(QSettings&)>& readGroups);
     // The steps of a save, in order, each under the store's lock.
@@ -179,6 +182,13 @@ private:
     KsStoreContent::Reading m_savedReading;
     // The keys below the root that reading holds, without the root.
     QSet<QString> m_savedStored;
+    // A small store's text as the last read found it, and what the library
+    // read of it below m_readPrefix: a save that finds the very same bytes
+    // under its lock (most saves) takes the reading instead of reading the
+    // text again.
+    QByteArray m_readText;
+    QString m_readPrefix;
+    KsStoreContent::Reading m_readReading;
     bool m_rawText = false;
     KsSystemDefaults m_system;
     bool m_readDisagreed = false; // QSettings read other than the library at the last read
