@@ -150,11 +150,16 @@ tst_toolpaths::Outcome tst_toolpaths::run(const QStringList& args, bool gui, boo
     p.setProcessEnvironment(env);
     p.start(gui ? QStringLiteral(FOLIVANE_SETTINGS_GUI) : QStringLiteral(FOLIVANE_SETTINGS),
             QStringList{QStringLiteral("--store"), m_run + QStringLiteral("/store")} + args);
-    if (!p.waitForFinished(60000))
+    const bool finished = p.waitForFinished(60000);
+    if (!finished) {
         p.kill();
+        p.waitForFinished();
+    }
     o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     o.out = QString::fromUtf8(p.readAllStandardOutput());
     o.err = QString::fromUtf8(p.readAllStandardError());
+    if (!finished)
+        o.err += QStringLiteral("[killed after 60 s]\n");
     if (probe) {
         // The platform plugin comes only with a GUI application; a hand-over
         // starts the program once more.
@@ -304,10 +309,12 @@ void tst_toolpaths::samePrintedAndSaved()
         const Outcome full = run(args, true);
         const QString what = args.join(QLatin1Char(' '));
         QVERIFY2(chosen.exitCode == full.exitCode,
-                 qPrintable(QStringLiteral("%1: exit %2, with the GUI application %3")
+                 qPrintable(QStringLiteral("%1: exit %2, with the GUI application %3; told\n%4\nwith the GUI "
+                                           "application\n%5")
                                 .arg(what)
                                 .arg(chosen.exitCode)
-                                .arg(full.exitCode)));
+                                .arg(full.exitCode)
+                                .arg(chosen.err.left(4000), full.err.left(4000))));
         QVERIFY2(chosen.out == full.out, qPrintable(what + QStringLiteral(": printed\n") + chosen.out
                                                     + QStringLiteral("with the GUI application\n") + full.out));
         QVERIFY2(chosen.err == full.err, qPrintable(what + QStringLiteral(": told\n") + chosen.err
