@@ -7,10 +7,9 @@ class QSettings;
     as long as this object lives (internal to the library).
 
     QSettings objects on one file name share its keys, whichever thread they
-    are on: each thread therefore has a store under a name of its own, kept
-    and emptied for every use (making one costs more than the few keys a
-    group writes into it). A store claimed while the thread's own is in use
-    is one of its own, under a name of its own. */
+    are on: each store is made under a name no other live store has. (No
+    thread_local store is kept: in the tool's module, loaded with dlopen(),
+    one made LeakSanitizer's check at exit fail now and then.) */
 class KsMemoryStore
 {
 public:
@@ -23,7 +22,6 @@ public:
 
 private:
     QSettings* m_settings = nullptr;
-    bool m_threadStore = false;
 };
 
 #endif
