@@ -4,6 +4,7 @@
 #include <KsDocument.h>
 #include <KsSettingsManager.h>
 #include <KsSettingsSnapshot.h>
+#include <KsSaveRecord_p.h>
 #include <KsStoreSession_p.h>
 
 #include <QBrush>
@@ -29,7 +30,9 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // How the manager treats the store it shares with other writers and what it
 // finds in it: only changed keys saved, damaged stores kept aside, binary values
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void refusedWritesLeaveFolder();
     void lineSplicesOnlyWhenRefused_data();
     void lineSplicesOnlyWhenRefused();
+    void recordOfLastSaveStandsForJudgement_data();
+    void recordOfLastSaveStandsForJudgement();
 };
 
 namespace {
@@ -66,6 +71,19 @@ QStringList keptCopies()
     const QFileInfo store(RvTest::storeFile());
     return store.dir().entryList({store.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files,
                                  QDir::Name);
+}
+
+// What a manager that may write anything saves of the store with \a key set
+// to \a value, the section left to QSettings; nothing where it fails.
+QByteArray savedByQSettings(const QString& key, const QVariant& value)
+{
+    KsStoreSession::setLineSpliceAllowed(false);
+    KsSettingsManager& plain = KsSettingsManager::i();
+    RvStore::setOne(plain, key, value);
+    const bool saved = plain.getLastWriteStatus() == QSettings::NoError;
+    KsSettingsManager::destroyInstance();
+    KsStoreSession::setLineSpliceAllowed(true);
+    return saved ? RvStore::readAll(RvTest::storeFile()) : QByteArray();
 }
 
 void removeKeptCopies()
@@ -715,16 +733,10 @@ void tst_kssettingsstore::lineSplicesOnlyWhenRefused()
     RvStore::writeFile(RvTest::storeFile(), text);
     const QDir folder = QFileInfo(RvTest::storeFile()).dir();
     const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    // What the save that may write anything makes of it.
-    QByteArray expected;
-    {
-        KsSettingsManager& plain = KsSettingsManager::i();
-        RvStore::setOne(plain, key, value);
-        QCOMPARE(plain.getLastWriteStatus(), QSettings::NoError);
-        KsSettingsManager::destroyInstance();
-        expected = RvStore::readAll(RvTest::storeFile());
-        RvStore::writeFile(RvTest::storeFile(), text);
-    }
+    // What the save that may write anything makes of it, written by QSettings.
+    const QByteArray expected = savedByQSettings(key, value);
+    QVERIFY(!expected.isEmpty());
+    RvStore::writeFile(RvTest::storeFile(), text);
 
     KsStoreSession::setWritesRefused(true);
     KsStoreSession::setLineSplicesOnly(true);
@@ -750,6 +762,187 @@ void tst_kssettingsstore::lineSplicesOnlyWhenRefused()
     }
     KsSettingsManager::destroyInstance();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+}
+
+namespace {
+enum class RecordCase {
+    AsSaved,          // the store as the library's save left it
+    SameBytesAgain,   // the same bytes written again by another writer
+    ValueChanged,     // another writer's value, the file's size and time kept
+    NotAsQSettings,   // a line as QSettings does not write it
+    OtherQt,          // a record written with another Qt
+    CutShort,         // a record cut short
+    LinkToRecord,     // a link to a true record
+    PipeAsRecord,     // a named pipe where the record would be
+    OpenRuntimeFolder, // a runtime folder others may enter
+    NoRuntimeFolder,  // XDG_RUNTIME_DIR unset
+};
+} // namespace
+
+void tst_kssettingsstore::recordOfLastSaveStandsForJudgement_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("judged"); // whether QSettings must judge the change
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("as the library saved it") << int(RecordCase::AsSaved) << false << true;
+    QTest::newRow("the same bytes written again") << int(RecordCase::SameBytesAgain) << false << true;
+    QTest::newRow("another value, size and time kept") << int(RecordCase::ValueChanged) << true << true;
+    QTest::newRow("a line as QSettings does not write it") << int(RecordCase::NotAsQSettings) << true << false;
+    QTest::newRow("a record of another Qt") << int(RecordCase::OtherQt) << true << true;
+    QTest::newRow("a record cut short") << int(RecordCase::CutShort) << true << true;
+    QTest::newRow("a link to a true record") << int(RecordCase::LinkToRecord) << true << true;
+    QTest::newRow("a pipe as the record") << int(RecordCase::PipeAsRecord) << true << true;
+    QTest::newRow("a runtime folder open to others") << int(RecordCase::OpenRuntimeFolder) << true << true;
+    QTest::newRow("no runtime folder") << int(RecordCase::NoRuntimeFolder) << true << true;
+}
+
+// A save that changes lines of the store itself, where writes are refused
+// but line splices allowed (the tool's copy built on QtCore alone), needs no
+// judgement by QSettings in a text that the record says a save of the
+// library wrote, in another process: it writes what QSettings writes. Any
+// other text, or a record that is not the user's own plain file for this
+// Qt, is judged as before; a text QSettings would write otherwise is left.
+void tst_kssettingsstore::recordOfLastSaveStandsForJudgement()
+{
+    QFETCH(int, how);
+    QFETCH(bool, judged);
+    QFETCH(bool, saved);
+    const RecordCase which = RecordCase(how);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct Restored {
+        QByteArray runtime;
+        ~Restored()
+        {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            QFile::setPermissions(QFile::decodeName(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            KsStoreSession::setWritesRefused(false);
+            KsStoreSession::setLineSplicesOnly(false);
+            KsStoreSession::setLineSpliceAllowed(true);
+        }
+    } restored{runtime};
+    const QString file = RvTest::storeFile();
+    const QString record = KsSaveRecord::recordFile(file);
+    QVERIFY(!record.isEmpty());
+    QFile::remove(record);
+    RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
+    KsSettingsManager::destroyInstance();
+    QByteArray text = RvStore::readAll(file);
+    QCOMPARE(RvStore::readAll(record), KsSaveRecord::recordText(text));
+    struct stat asSaved;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &asSaved), 0);
+    const auto keepTimes = [&] {
+        const struct timespec times[2] = {asSaved.st_atim, asSaved.st_mtim};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+    };
+    const QByteArray dx = "settings\\general\\grid\\dx=";
+    const int dxAt = text.indexOf(dx);
+    QVERIFY(dxAt > 0);
+    const int dxEnd = text.indexOf('\n', dxAt);
+    const QByteArray dxLine = text.mid(dxAt, dxEnd - dxAt);
+    QVERIFY(dxLine.size() > dx.size());
+    switch (which) {
+    case RecordCase::SameBytesAgain:
+        QVERIFY(QFile::remove(file));
+        RvStore::writeFile(file, text);
+        break;
+    case RecordCase::ValueChanged:
+    case RecordCase::NotAsQSettings: {
+        // The same number of bytes: another last digit, or " =" for "=".
+        QByteArray line = dxLine;
+        if (which == RecordCase::ValueChanged)
+            line.back() = line.back() == '1' ? '2' : '1';
+        else
+            line = dx.chopped(1) + " =" + dxLine.mid(dx.size()).chopped(1);
+        QCOMPARE(line.size(), dxLine.size());
+        text.replace(dxAt, dxLine.size(), line);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(text), qint64(text.size()));
+        f.close();
+        QVERIFY(keepTimes());
+        QCOMPARE(QFileInfo(file).size(), qint64(asSaved.st_size));
+        break;
+    }
+    case RecordCase::OtherQt: {
+        QByteArray other = RvStore::readAll(record);
+        other.replace(QByteArray("qt ") + qVersion(), "qt 0.0.0");
+        RvStore::writeFile(record, other);
+        break;
+    }
+    case RecordCase::CutShort:
+        RvStore::writeFile(record, RvStore::readAll(record).chopped(5));
+        break;
+    case RecordCase::LinkToRecord:
+        QVERIFY(QFile::rename(record, record + QStringLiteral(".true")));
+        QVERIFY(QFile::link(record + QStringLiteral(".true"), record));
+        break;
+    case RecordCase::PipeAsRecord:
+        QVERIFY(QFile::remove(record));
+        QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+        break;
+    case RecordCase::OpenRuntimeFolder:
+        QVERIFY(QFile::setPermissions(QFile::decodeName(runtime), QFile::ReadOwner | QFile::WriteOwner
+                                                                       | QFile::ExeOwner | QFile::ReadOther
+                                                                       | QFile::ExeOther));
+        break;
+    case RecordCase::NoRuntimeFolder:
+        qunsetenv("XDG_RUNTIME_DIR");
+        break;
+    case RecordCase::AsSaved:
+        break;
+    }
+    const QByteArray recordBefore = QFileInfo(record).isFile() ? RvStore::readAll(record) : QByteArray();
+    const QString key = QStringLiteral("general/grid/dy");
+    const QVariant value = 9;
+    // What QSettings makes of the file.
+    const QByteArray expected = savedByQSettings(key, value);
+    QVERIFY(!expected.isEmpty());
+    {
+        // The store's bytes back, and the record as the case has it.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(text), qint64(text.size()));
+        f.close();
+        if (which == RecordCase::ValueChanged || which == RecordCase::NotAsQSettings)
+            QVERIFY(keepTimes());
+        if (QFileInfo(record).isFile() && !QFileInfo(record).isSymLink())
+            RvStore::writeFile(record, recordBefore);
+    }
+    QVERIFY(expected != text);
+
+    KsStoreSession::setWritesRefused(true);
+    KsStoreSession::setLineSplicesOnly(true);
+    const quint64 judgements = KsStoreSession::judgements();
+    const quint64 splices = KsStoreSession::lineSplices();
+    KsSettingsManager& m = KsSettingsManager::i();
+    RvStore::setOne(m, key, value);
+    KsSettingsManager::destroyInstance();
+    // (A refused save is tried again as the manager goes.)
+    QCOMPARE(KsStoreSession::judgements() > judgements, judged);
+    if (!saved) {
+        QCOMPARE(RvStore::readAll(file), text);
+        return;
+    }
+    QCOMPARE(KsStoreSession::lineSplices() - splices, quint64(1));
+    QCOMPARE(RvStore::readAll(file), expected);
+    // A record only where the runtime folder is fit for one: the user's own
+    // file, written anew, and never through a link or into a pipe.
+    const QFileInfo after(record);
+    switch (which) {
+    case RecordCase::LinkToRecord:
+        QVERIFY(after.isSymLink());
+        QCOMPARE(RvStore::readAll(record + QStringLiteral(".true")), KsSaveRecord::recordText(text));
+        break;
+    case RecordCase::PipeAsRecord:
+        QVERIFY(!after.isFile() && after.exists());
+        break;
+    case RecordCase::OpenRuntimeFolder:
+    case RecordCase::NoRuntimeFolder:
+        QCOMPARE(RvStore::readAll(record), recordBefore);
+        break;
+    default:
+        QCOMPARE(RvStore::readAll(record), KsSaveRecord::recordText(expected));
+    }
 }
 
 RV_TEST_MAIN(tst_kssettingsstore)

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void awkwardSectionsLeftToQSettings();
     void savesAsQSettingsSaves_data();
     void savesAsQSettingsSaves();
+    void toolSavesAsQSettingsSaves_data();
+    void toolSavesAsQSettingsSaves();
 };
 
 namespace {
@@ -188,14 +190,25 @@ QVariant randomValueFor(const KsSettingKey& row, QRandomGenerator& random)
     }
 }
 
-// The files a run of \a steps random changes leaves after each save, with
-// the saves changing lines themselves or all of them left to QSettings.
-QList<QByteArray> runOfSaves(quint32 seed, int steps, bool lines, quint64* spliced)
+// How the saves of a run are made.
+enum class Saves {
+    ByLines,     // one manager, which changes lines itself where it may
+    ByQSettings, // one manager, which leaves every section to QSettings
+    // A manager for each save, as the command-line tool's copy on QtCore
+    // alone: it changes lines where it may (writes refused, line splices
+    // only), and hands every other save to a manager that may write.
+    AsTheTool,
+};
+
+// The files a run of \a steps random changes leaves after each save.
+QList<QByteArray> runOfSaves(quint32 seed, int steps, Saves saves, quint64* spliced, quint64* judged = nullptr)
 {
     KsSettingsManager::destroyInstance();
     RvTest::clearStore();
-    KsStoreSession::setLineSpliceAllowed(lines);
+    KsStoreSession::setLineSpliceAllowed(saves != Saves::ByQSettings);
     const quint64 before = KsStoreSession::lineSplices();
+    const quint64 judgedBefore = KsStoreSession::judgements();
+    const bool asTool = saves == Saves::AsTheTool;
     QRandomGenerator random(seed);
     QList<const KsSettingKey*> rows;
     for (const KsKeyTable& table : KsSettingsSchema::kGroups) {
@@ -205,8 +218,13 @@ QList<QByteArray> runOfSaves(quint32 seed, int steps, bool lines, quint64* splic
         }
     }
     QList<QByteArray> files;
-    KsSettingsManager& m = KsSettingsManager::i();
     for (int step = 0; step < steps; ++step) {
+        if (asTool) {
+            KsSettingsManager::destroyInstance();
+            KsStoreSession::setWritesRefused(true);
+            KsStoreSession::setLineSplicesOnly(true);
+        }
+        KsSettingsManager* m = &KsSettingsManager::i();
         // One key, or now and then a few of one group at once.
         const KsSettingKey* first = rows.at(int(random.bounded(rows.size())));
         const QString group = QString::fromLatin1(first->path).section(QLatin1Char('/'), 0, 0);
@@ -220,12 +238,23 @@ QList<QByteArray> runOfSaves(quint32 seed, int steps, bool lines, quint64* splic
         for (const KsGroupEntry* e : KsGroupRegistry::kByName) {
             if (group != QLatin1String(e->name))
                 continue;
-            std::unique_ptr<KsSettings> edited = e->copy(e->current(m));
-            QVariantMap values = KsSettingsSnapshot::take(*edited);
-            for (auto it = change.cbegin(); it != change.cend(); ++it)
-                values.insert(it.key(), it.value());
-            KsSettingsSnapshot::apply(*edited, values);
-            e->set(m, *edited);
+            const auto setIn = [&](KsSettingsManager& manager) {
+                std::unique_ptr<KsSettings> edited = e->copy(e->current(manager));
+                QVariantMap values = KsSettingsSnapshot::take(*edited);
+                for (auto it = change.cbegin(); it != change.cend(); ++it)
+                    values.insert(it.key(), it.value());
+                KsSettingsSnapshot::apply(*edited, values);
+                e->set(manager, *edited);
+            };
+            setIn(*m);
+            if (asTool && m->getLastWriteStatus() != QSettings::NoError) {
+                // Handed over, as the tool hands the command to its full way.
+                KsStoreSession::setWritesRefused(false);
+                KsStoreSession::setLineSplicesOnly(false);
+                KsSettingsManager::destroyInstance();
+                m = &KsSettingsManager::i();
+                setIn(*m);
+            }
         }
         files.append(readAll(RvTest::storeFile()));
         // Another writer's save now and then: the next save takes the file
@@ -246,10 +275,24 @@ QList<QByteArray> runOfSaves(quint32 seed, int steps, bool lines, quint64* splic
         }
     }
     KsSettingsManager::destroyInstance();
+    KsStoreSession::setWritesRefused(false);
+    KsStoreSession::setLineSplicesOnly(false);
     files.append(readAll(RvTest::storeFile()));
     *spliced = KsStoreSession::lineSplices() - before;
+    if (judged)
+        *judged = KsStoreSession::judgements() - judgedBefore;
     KsStoreSession::setLineSpliceAllowed(true);
     return files;
+}
+void sameFiles(const QList<QByteArray>& ours, const QList<QByteArray>& byQSettings)
+{
+    QCOMPARE(ours.size(), byQSettings.size());
+    for (int i = 0; i < ours.size(); ++i) {
+        if (ours.at(i) != byQSettings.at(i))
+            QFAIL(qPrintable(QStringLiteral("after save %1:\n%2\n---- QSettings:\n%3")
+                                 .arg(i)
+                                 .arg(QString::fromUtf8(ours.at(i)), QString::fromUtf8(byQSettings.at(i)))));
+    }
 }
 } // namespace
 
@@ -482,18 +525,37 @@ void tst_linesplice::savesAsQSettingsSaves()
     const int steps = 60;
     quint64 spliced = 0;
     quint64 unspliced = 0;
-    const QList<QByteArray> byLines = runOfSaves(seed, steps, true, &spliced);
-    const QList<QByteArray> byQSettings = runOfSaves(seed, steps, false, &unspliced);
+    const QList<QByteArray> byLines = runOfSaves(seed, steps, Saves::ByLines, &spliced);
+    const QList<QByteArray> byQSettings = runOfSaves(seed, steps, Saves::ByQSettings, &unspliced);
     QCOMPARE(unspliced, quint64(0));
     // Most saves changed lines themselves; the others were QSettings'.
     QVERIFY2(spliced > quint64(steps / 3), qPrintable(QString::number(spliced)));
-    QCOMPARE(byLines.size(), byQSettings.size());
-    for (int i = 0; i < byLines.size(); ++i) {
-        if (byLines.at(i) != byQSettings.at(i))
-            QFAIL(qPrintable(QStringLiteral("after save %1:\n%2\n---- QSettings:\n%3")
-                                 .arg(i)
-                                 .arg(QString::fromUtf8(byLines.at(i)), QString::fromUtf8(byQSettings.at(i)))));
-    }
+    sameFiles(byLines, byQSettings);
+}
+
+void tst_linesplice::toolSavesAsQSettingsSaves_data()
+{
+    savesAsQSettingsSaves_data();
+}
+
+// Each save in a manager of its own, as the tool's runs are: a save that
+// changes lines of a text another run of the library left needs no
+// judgement by QSettings (its record stands for it), and still writes
+// what QSettings writes.
+void tst_linesplice::toolSavesAsQSettingsSaves()
+{
+    QFETCH(quint32, seed);
+    const int steps = 60;
+    quint64 spliced = 0;
+    quint64 judged = 0;
+    quint64 unspliced = 0;
+    const QList<QByteArray> asTool = runOfSaves(seed, steps, Saves::AsTheTool, &spliced, &judged);
+    const QList<QByteArray> byQSettings = runOfSaves(seed, steps, Saves::ByQSettings, &unspliced);
+    QVERIFY2(spliced > quint64(steps / 3), qPrintable(QString::number(spliced)));
+    // Judged only where another writer saved last (one save in ten here):
+    // every text a save of the library left has its record.
+    QVERIFY2(judged < spliced / 2, qPrintable(QStringLiteral("%1 of %2").arg(judged).arg(spliced)));
+    sameFiles(asTool, byQSettings);
 }
 
 RV_TEST_MAIN(tst_linesplice)

@@ -359,7 +359,7 @@ void KsStoreFile::Draft::drop()
         ::close(m_fd);
     m_fd = -1;
     m_data = QByteArray();
-    m_failure.clear();
+    m_failed = false;
     m_errno = 0;
 }
 
@@ -375,8 +375,7 @@ void KsStoreFile::Draft::begin(const QString& path, const QByteArray& data, int 
         return; // no such files here
     m_data = data;
     if (!writeAll(m_fd, data)) {
-        failed("writing", path);
-        m_failure = lastFailureText();
+        m_failed = true;
         m_errno = errno;
         return;
     }
@@ -400,10 +399,12 @@ bool KsStoreFile::Draft::finish(const QString& path)
 {
     if (m_fd < 0)
         return failed("creating", path, QStringLiteral("nothing was written"));
-    if (!m_failure.isEmpty()) {
-        lastFailureText() = m_failure;
+    if (m_failed) {
         errno = m_errno;
+        failed("writing", path);
+        const int error = errno;
         drop();
+        errno = error;
         return false;
     }
     // The sync, and only then the name: after a crash there is the old

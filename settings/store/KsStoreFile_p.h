@@ -116,7 +116,9 @@ public:
 
         int m_fd = -1; // the draft, once begun
         QByteArray m_data;
-        QString m_failure; // why writing it failed
+        // Why writing it failed, told at finish() under the name it was to
+        // take: the draft has none before.
+        bool m_failed = false;
         int m_errno = 0;
     };
 

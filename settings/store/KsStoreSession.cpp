@@ -3,6 +3,7 @@
 #include "KsGroupScope_p.h"
 #include "KsIniText_p.h"
 #include "KsLineSplice_p.h"
+#include "KsSaveRecord_p.h"
 #include "KsSectionSplice_p.h"
 #include "KsStoreContent_p.h"
 #include "KsStoreEncoding.h"
@@ -50,6 +51,7 @@ constexpr int kKeptReadText = 256 * 1024;
 
 std::atomic<bool> g_lineSpliceAllowed{true};
 std::atomic<quint64> g_lineSplices{0};
+std::atomic<quint64> g_judgements{0};
 std::atomic<bool> g_writesRefused{false};
 std::atomic<bool> g_lineSplicesOnly{false};
 std::atomic<quint64> g_refusedWrites{0};
@@ -456,6 +458,11 @@ void KsStoreSession::setLineSpliceAllowed(bool allowed)
 quint64 KsStoreSession::lineSplices()
 {
     return g_lineSplices;
+}
+
+quint64 KsStoreSession::judgements()
+{
+    return g_judgements;
 }
 
 void KsStoreSession::setWritesRefused(bool refused)
@@ -906,6 +913,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     KsStoreFile::Draft draft;
     if (!joinChecked(file, &found, plan, root, &rawText, &joined, &draft) || !putInPlace(file, found.text, &draft))
         return false;
+    KsSaveRecord::keep(file, found.text);
     remember(plan, rawText, KsStoreFile::stamp(file), std::move(joined));
     return true;
 }
@@ -1040,9 +1048,15 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, S
     // may write (it cannot rewrite the fonts and colours of the section).
     // In a file another writer left, the splice must be what QSettings would
     // write there, line for line, which only QSettings can tell.
-    const bool asLastSaved = isAsLastSaved(*found);
+    // The same holds of the text a save of the library wrote in another
+    // process (or an earlier session), where the user's record of it still
+    // matches the file byte for byte (KsSaveRecord).
+    if (!g_lineSpliceAllowed || !plan.removed.isEmpty() || plan.written.isEmpty())
+        return Declined;
+    const bool asLastSaved
+        = isAsLastSaved(*found) || (!found->mended && KsSaveRecord::holds(file, found->text));
     const bool judged = g_writesRefused && g_lineSplicesOnly && !asLastSaved;
-    if (!g_lineSpliceAllowed || !(judged || asLastSaved) || !plan.removed.isEmpty() || plan.written.isEmpty())
+    if (!(judged || asLastSaved))
         return Declined;
     const QString below = root.mid(plan.section.size() + 1) + QLatin1Char('/');
     QHash<QString, QVariant> lines;
@@ -1056,9 +1070,12 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, S
     // while QSettings writes its own text (a text it declines is dropped with
     // the draft, or by the next one).
     draft->begin(file, found->text, replacementMode(file));
-    if (judged && !asQSettingsWrites(original, found->text, plan, root, found->rawText)) {
-        found->text = original;
-        return Declined;
+    if (judged) {
+        ++g_judgements;
+        if (!asQSettingsWrites(original, found->text, plan, root, found->rawText)) {
+            found->text = original;
+            return Declined;
+        }
     }
     // Checked as QSettings' text is.
     const KsStoreMender::Scan check = KsStoreMender::scan(found->text);

@@ -94,6 +94,9 @@ public:
     static void setLineSpliceAllowed(bool allowed);
     /*! How many saves of this process changed the store line by line. */
     static quint64 lineSplices();
+    /*! How many of those QSettings had to judge first, in a file no save of
+        the library left as it is (writes refused, line splices only). */
+    static quint64 judgements();
 
     /*! Whether every session of the process is to leave the store's folder
         as it is: then a read that would mend the store or clear a killed
