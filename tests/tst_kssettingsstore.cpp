@@ -772,6 +772,7 @@ enum class RecordCase {
     NotAsQSettings,   // a line as QSettings does not write it
     OtherQt,          // a record written with another Qt
     CutShort,         // a record cut short
+    LongerRecord,     // a true record with more after it
     LinkToRecord,     // a link to a true record
     PipeAsRecord,     // a named pipe where the record would be
     OpenRuntimeFolder, // a runtime folder others may enter
@@ -790,6 +791,7 @@ void tst_kssettingsstore::recordOfLastSaveStandsForJudgement_data()
     QTest::newRow("a line as QSettings does not write it") << int(RecordCase::NotAsQSettings) << true << false;
     QTest::newRow("a record of another Qt") << int(RecordCase::OtherQt) << true << true;
     QTest::newRow("a record cut short") << int(RecordCase::CutShort) << true << true;
+    QTest::newRow("a record with more after it") << int(RecordCase::LongerRecord) << true << true;
     QTest::newRow("a link to a true record") << int(RecordCase::LinkToRecord) << true << true;
     QTest::newRow("a pipe as the record") << int(RecordCase::PipeAsRecord) << true << true;
     QTest::newRow("a runtime folder open to others") << int(RecordCase::OpenRuntimeFolder) << true << true;
@@ -871,6 +873,9 @@ void tst_kssettingsstore::recordOfLastSaveStandsForJudgement()
     }
     case RecordCase::CutShort:
         RvStore::writeFile(record, RvStore::readAll(record).chopped(5));
+        break;
+    case RecordCase::LongerRecord:
+        RvStore::writeFile(record, RvStore::readAll(record) + QByteArray(600, 'x'));
         break;
     case RecordCase::LinkToRecord:
         QVERIFY(QFile::rename(record, record + QStringLiteral(".true")));

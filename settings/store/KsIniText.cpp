@@ -316,19 +316,28 @@ void unescapeKeyText(const QString& decoded, QString& result)
 
 void KsIniText::unescapeKey(const QByteArray& text, int from, int to, QString& result)
 {
-    // Most keys hold no escape at all.
+    // Most keys hold no escape but the backslashes between their parts:
+    // taken whole, each backslash then made a slash.
     const char* const begin = text.constData() + from;
-    const bool plain = !memchr(begin, '%', size_t(to - from)) && !memchr(begin, '\\', size_t(to - from));
+    if (!memchr(begin, '%', size_t(to - from))) {
+        const int at = int(result.size());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    if (plain)
         result += QString::fromUtf8(begin, to - from);
-    else
-        unescapeKeyText(QString::fromUtf8(begin, to - from), result);
 #else
-    if (plain) {
         result += QLatin1String(begin, to - from);
+#endif
+        if (memchr(begin, '\\', size_t(to - from))) {
+            QChar* const d = result.data();
+            for (int i = at, end = int(result.size()); i < end; ++i) {
+                if (d[i] == QLatin1Char('\\'))
+                    d[i] = QLatin1Char('/');
+            }
+        }
         return;
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    unescapeKeyText(QString::fromUtf8(begin, to - from), result);
+#else
     // Qt 5 takes each byte as Latin-1 and the digits of an escape as a number
     // of the bytes (spaces around it and a sign allowed: "%-1" is U+FFFF).
     int i = from;

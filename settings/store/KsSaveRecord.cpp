@@ -99,18 +99,22 @@ void KsSaveRecord::keep(const QString& file, const QByteArray& text)
     const int fd = openRecord(name, O_WRONLY | O_CREAT);
     if (fd < 0)
         return;
-    // Cut only once the file is known as a record of ours; a record cut
-    // short by a crash matches no text.
+    // Written over the last record (of the same length, for one Qt) and
+    // then cut to its length: emptying the file first would free its block
+    // and take a new one on every save, which on a file system that discards
+    // freed blocks costs more than the rest of the record. A record left
+    // half written by a crash matches no text.
     const QByteArray record = recordText(text);
-    bool written = ::ftruncate(fd, 0) == 0;
+    bool written = true;
     qsizetype done = 0;
     while (written && done < record.size()) {
-        const ssize_t n = ::write(fd, record.constData() + done, size_t(record.size() - done));
+        const ssize_t n = ::pwrite(fd, record.constData() + done, size_t(record.size() - done), off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         written = n > 0;
         done += n > 0 ? n : 0;
     }
+    written = written && ::ftruncate(fd, off_t(record.size())) == 0;
     ::close(fd);
     if (!written)
         ::unlink(QFile::encodeName(name).constData());
