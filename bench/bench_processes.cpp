@@ -295,16 +295,17 @@ void registerProcessBenchmarks(const QString& home)
             f.write("[grid]\ndx=20\n");
         kconfigFile = s(file);
     }
-    // At least 51 runs of each side: a run takes about 10 ms, and the tool is
-    // within a few hundredths of KDE's tools, where the median of 11 ratios
-    // moved by 0.1 from one run of the benchmark to the next.
+    // At least 201 runs of each side: a run takes about 10 ms, and the tool
+    // is within a few hundredths of KDE's tools, where the median of 51
+    // ratios still moved by 0.1 from one run of the benchmark to the next
+    // (that of 301 by 0.02).
     for (const char* command : {"get", "set"}) {
         const std::string c = command;
         const QString name = QLatin1String(command);
         benchmark::RegisterBenchmark(("process/tool-" + c).c_str(), tool, c,
                                      s(copyStore(home, QStringLiteral("tool-") + name)),
                                      s(copyStore(home, QStringLiteral("raw-") + name)), kconfigFile)
-            ->Iterations(std::max(runs, 51))->Unit(benchmark::kMillisecond);
+            ->Iterations(std::max(runs, 201))->Unit(benchmark::kMillisecond);
     }
 }
 } // namespace bench
