@@ -16,9 +16,10 @@ cmake --build "$build" -j"$(nproc)" --target folivane-settings tst_spellcheck
 ls "$build"/test-dictionaries/*.dic >/dev/null # the dictionaries must be there
 
 store=$(mktemp -d)
-trap 'rm -rf "$store"' EXIT
+runtime=$(mktemp -d) # where the save leaves its record (mode 0700)
+trap 'rm -rf "$store" "$runtime"' EXIT
 log=$store/memcheck.log
-QT_QPA_PLATFORM=offscreen valgrind --tool=memcheck --leak-check=full \
+XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen valgrind --tool=memcheck --leak-check=full \
     --errors-for-leak-kinds=definite --show-leak-kinds=definite --error-exitcode=1 \
     --suppressions=scripts/valgrind.supp --log-file="$log" \
     "$build"/bin/folivane-settings --store "$store" set general/grid/dx 30 >/dev/null || {

@@ -12,15 +12,12 @@ std::atomic<quint64> g_stores{0};
 } // namespace
 
 KsMemoryStore::KsMemoryStore()
-{
     // In the folder of KsStoreLocation::memoryFile(), which cannot exist,
     // under a number no other store of the process has.
-    m_settings = new QSettings(QFileInfo(KsStoreLocation::memoryFile()).path()
-                                   + QStringLiteral("/rivurevo-memory-%1.ini").arg(++g_stores),
-                               QSettings::IniFormat);
+    : m_settings(std::make_unique<QSettings>(QFileInfo(KsStoreLocation::memoryFile()).path()
+                                                 + QStringLiteral("/rivurevo-memory-%1.ini").arg(++g_stores),
+                                             QSettings::IniFormat))
+{
 }
 
-KsMemoryStore::~KsMemoryStore()
-{
-    delete m_settings;
-}
+KsMemoryStore::~KsMemoryStore() = default;

@@ -1,6 +1,8 @@
 #ifndef KSMEMORYSTORE_P_H
 #define KSMEMORYSTORE_P_H
 
+#include <memory>
+
 class QSettings;
 
 /*! An empty QSettings that keeps its values in memory, with their types, for
@@ -15,13 +17,11 @@ class KsMemoryStore
 public:
     KsMemoryStore();
     ~KsMemoryStore();
-    KsMemoryStore(const KsMemoryStore&) = delete;
-    KsMemoryStore& operator=(const KsMemoryStore&) = delete;
 
     QSettings& settings() const { return *m_settings; }
 
 private:
-    QSettings* m_settings = nullptr;
+    std::unique_ptr<QSettings> m_settings;
 };
 
 #endif

@@ -134,6 +134,16 @@ KsStoreContent::Reading KsStoreContent::read(const QByteArray& text, const QStri
     return result;
 }
 
+QHash<QString, QVariant> KsStoreContent::texts(const Reading& reading, const QString& prefix)
+{
+    QHash<QString, QVariant> values;
+    for (auto it = reading.values.cbegin(); it != reading.values.cend(); ++it) {
+        if (it.key().startsWith(prefix))
+            values.insert(it.key(), it.value());
+    }
+    return values;
+}
+
 QVariant KsStoreContent::decoded(const QVariant& text)
 {
     if (text.userType() != QMetaType::QStringList)

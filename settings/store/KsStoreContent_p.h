@@ -38,6 +38,9 @@ public:
     {
         return read(text, prefix).values;
     }
+    /*! The values of \a reading whose keys lie below \a prefix, itself below
+        the prefix it was read with. */
+    static QHash<QString, QVariant> texts(const Reading& reading, const QString& prefix);
     /*! The value QSettings makes of \a text, a value as texts() gives it
         ("@Size(2 3)" a QSize, "@@x" the text "@x", a list of such). */
     static QVariant decoded(const QVariant& text);

@@ -692,10 +692,7 @@ void KsStoreSession::readClean(const QString& root, QByteArray text, bool rawTex
         // the digest), and kept for the next save.
         m_readPrefix = root.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
         m_readReading = KsStoreContent::read(text, m_readPrefix, true);
-        for (auto it = m_readReading.values.cbegin(); it != m_readReading.values.cend(); ++it) {
-            if (it.key().startsWith(below))
-                texts.insert(it.key(), it.value());
-        }
+        texts = KsStoreContent::texts(m_readReading, below);
         m_readText = text;
     } else {
         texts = KsStoreContent::texts(text, below);

@@ -6,7 +6,8 @@ set -uo pipefail
 script=$1 tool=$2 work=$3
 rm -rf "$work" && mkdir -p "$work/home" "$work/store"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache QT_QPA_PLATFORM=offscreen
+export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/home/runtime QT_QPA_PLATFORM=offscreen
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # shellcheck source=/dev/null
 source "$script" || { echo "cannot source $script"; exit 1; }
 [[ $(complete -p folivane-settings 2>/dev/null) == *_folivane_settings* ]] \
