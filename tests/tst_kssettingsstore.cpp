@@ -771,6 +771,7 @@ enum class RecordCase {
     ValueChanged,     // another writer's value, the file's size and time kept
     NotAsQSettings,   // a line as QSettings does not write it
     OtherQt,          // a record written with another Qt
+    OtherSection,     // a record of a save of another version's section
     CutShort,         // a record cut short
     LongerRecord,     // a true record with more after it
     LinkToRecord,     // a link to a true record
@@ -790,6 +791,7 @@ void tst_kssettingsstore::recordOfLastSaveStandsForJudgement_data()
     QTest::newRow("another value, size and time kept") << int(RecordCase::ValueChanged) << true << true;
     QTest::newRow("a line as QSettings does not write it") << int(RecordCase::NotAsQSettings) << true << false;
     QTest::newRow("a record of another Qt") << int(RecordCase::OtherQt) << true << true;
+    QTest::newRow("a record of another section") << int(RecordCase::OtherSection) << true << true;
     QTest::newRow("a record cut short") << int(RecordCase::CutShort) << true << true;
     QTest::newRow("a record with more after it") << int(RecordCase::LongerRecord) << true << true;
     QTest::newRow("a link to a true record") << int(RecordCase::LinkToRecord) << true << true;
@@ -829,7 +831,9 @@ void tst_kssettingsstore::recordOfLastSaveStandsForJudgement()
     RvStore::replaceAll(KsSettingsManager::i(), RvStore::changed());
     KsSettingsManager::destroyInstance();
     QByteArray text = RvStore::readAll(file);
-    QCOMPARE(RvStore::readAll(record), KsSaveRecord::recordText(text));
+    // The section the save wrote, the current version's.
+    const QString section = KsSettingsManager::getStoreRoot().section(QLatin1Char('/'), 0, 0);
+    QCOMPARE(RvStore::readAll(record), KsSaveRecord::recordText(text, section));
     struct stat asSaved;
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &asSaved), 0);
     const auto keepTimes = [&] {
@@ -871,6 +875,11 @@ void tst_kssettingsstore::recordOfLastSaveStandsForJudgement()
         RvStore::writeFile(record, other);
         break;
     }
+    case RecordCase::OtherSection:
+        // The same text, as a save of version 3's section would record it:
+        // that one's lines are not this version's.
+        RvStore::writeFile(record, KsSaveRecord::recordText(text, QStringLiteral("version_3")));
+        break;
     case RecordCase::CutShort:
         RvStore::writeFile(record, RvStore::readAll(record).chopped(5));
         break;
@@ -936,7 +945,7 @@ void tst_kssettingsstore::recordOfLastSaveStandsForJudgement()
     switch (which) {
     case RecordCase::LinkToRecord:
         QVERIFY(after.isSymLink());
-        QCOMPARE(RvStore::readAll(record + QStringLiteral(".true")), KsSaveRecord::recordText(text));
+        QCOMPARE(RvStore::readAll(record + QStringLiteral(".true")), KsSaveRecord::recordText(text, section));
         break;
     case RecordCase::PipeAsRecord:
         QVERIFY(!after.isFile() && after.exists());
@@ -946,7 +955,7 @@ void tst_kssettingsstore::recordOfLastSaveStandsForJudgement()
         QCOMPARE(RvStore::readAll(record), recordBefore);
         break;
     default:
-        QCOMPARE(RvStore::readAll(record), KsSaveRecord::recordText(expected));
+        QCOMPARE(RvStore::readAll(record), KsSaveRecord::recordText(expected, section));
     }
 }
 

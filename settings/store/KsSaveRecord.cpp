@@ -10,9 +10,6 @@
 #include <unistd.h>
 
 namespace {
-// Longer than any record: a longer file is no record of ours.
-constexpr int kMaxRecordSize = 256;
-
 // The user's runtime folder, where it is a folder of this user's alone.
 QByteArray runtimeFolder()
 {
@@ -53,15 +50,17 @@ QString KsSaveRecord::recordFile(const QString& file)
            + QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-QByteArray KsSaveRecord::recordText(const QByteArray& text)
+QByteArray KsSaveRecord::recordText(const QByteArray& text, const QString& section)
 {
     // The version of the QtCore this process runs on: another one may write
-    // the same values otherwise.
-    return QByteArrayLiteral("rivurevo saved 1\nqt ") + qVersion() + "\nsha256 "
+    // the same values otherwise. The section's name goes in as hex, so that
+    // no name can end its line.
+    return QByteArrayLiteral("rivurevo saved 2\nqt ") + qVersion() + "\nsection "
+           + section.toUtf8().toHex() + "\nsha256 "
            + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
-bool KsSaveRecord::holds(const QString& file, const QByteArray& text)
+bool KsSaveRecord::holds(const QString& file, const QByteArray& text, const QString& section)
 {
     if (text.size() > kMaxRecordedText)
         return false;
@@ -71,23 +70,24 @@ bool KsSaveRecord::holds(const QString& file, const QByteArray& text)
     const int fd = openRecord(name, O_RDONLY);
     if (fd < 0)
         return false;
-    char buffer[kMaxRecordSize + 1];
-    qsizetype size = 0;
-    while (size < qsizetype(sizeof buffer)) {
-        const ssize_t n = ::read(fd, buffer + size, sizeof buffer - size);
+    // Read one byte beyond the record it must be: a longer file is no match.
+    const QByteArray expected = recordText(text, section);
+    QByteArray found(expected.size() + 1, Qt::Uninitialized);
+    int size = 0;
+    while (size < found.size()) {
+        const ssize_t n = ::read(fd, found.data() + size, size_t(found.size() - size));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        size += n;
+        size += int(n);
     }
     ::close(fd);
-    if (size > kMaxRecordSize)
-        return false;
-    return QByteArray::fromRawData(buffer, int(size)) == recordText(text);
+    found.truncate(size);
+    return found == expected;
 }
 
-void KsSaveRecord::keep(const QString& file, const QByteArray& text)
+void KsSaveRecord::keep(const QString& file, const QByteArray& text, const QString& section)
 {
     const QString name = recordFile(file);
     if (name.isEmpty())
@@ -99,12 +99,12 @@ void KsSaveRecord::keep(const QString& file, const QByteArray& text)
     const int fd = openRecord(name, O_WRONLY | O_CREAT);
     if (fd < 0)
         return;
-    // Written over the last record (of the same length, for one Qt) and
-    // then cut to its length: emptying the file first would free its block
-    // and take a new one on every save, which on a file system that discards
-    // freed blocks costs more than the rest of the record. A record left
-    // half written by a crash matches no text.
-    const QByteArray record = recordText(text);
+    // Written over the last record (of the same length, for one Qt and one
+    // section) and then cut to its length: emptying the file first would
+    // free its block and take a new one on every save, which on a file
+    // system that discards freed blocks costs more than the rest of the
+    // record. A record left half written by a crash matches no text.
+    const QByteArray record = recordText(text, section);
     bool written = true;
     qsizetype done = 0;
     while (written && done < record.size()) {

@@ -13,9 +13,11 @@
     itself, as the session that wrote it does, without asking QSettings to
     write the section again. Across processes that knowledge lives in a small
     file of the user's runtime folder (XDG_RUNTIME_DIR): the digest of the
-    bytes the save wrote, and the Qt version that judged them. It is a
-    property of the bytes alone, so a record that outlived a later writer
-    matches nothing but a text that is again exactly the one it describes.
+    bytes the save wrote, the section it vouches for (the one the save
+    wrote; the other sections are as it found them) and the Qt version that
+    judged them. It is a property of the bytes alone, so a record that
+    outlived a later writer matches nothing but a text that is again exactly
+    the one it describes.
 
     Only a runtime folder that is a folder of this user's alone (mode 0700)
     holds records; without one, every save is judged as before. Only a small
@@ -31,16 +33,17 @@ public:
     static constexpr int kMaxRecordedText = 256 * 1024;
 
     /*! Whether the record of \a file says that \a text is what a save of this
-        library wrote there, with this Qt. */
-    static bool holds(const QString& file, const QByteArray& text);
-    /*! Records \a text as what a save just wrote to \a file (under the
-        store's lock). A text too large to record takes the record away. */
-    static void keep(const QString& file, const QByteArray& text);
+        library wrote there, with this Qt, for the section \a section. */
+    static bool holds(const QString& file, const QByteArray& text, const QString& section);
+    /*! Records \a text as what a save of \a section just wrote to \a file
+        (under the store's lock). A text too large to record takes the record
+        away. */
+    static void keep(const QString& file, const QByteArray& text, const QString& section);
     /*! The file of \a file's record, or an empty text where there is no
         runtime folder fit for one. */
     static QString recordFile(const QString& file);
-    /*! The record's text for \a text, as holds() expects it. */
-    static QByteArray recordText(const QByteArray& text);
+    /*! The record's text for \a text and \a section, as holds() expects it. */
+    static QByteArray recordText(const QByteArray& text, const QString& section);
 };
 
 #endif

@@ -910,7 +910,7 @@ bool KsStoreSession::saveLocked(const QString& file, const QString& root,
     KsStoreFile::Draft draft;
     if (!joinChecked(file, &found, plan, root, &rawText, &joined, &draft) || !putInPlace(file, found.text, &draft))
         return false;
-    KsSaveRecord::keep(file, found.text);
+    KsSaveRecord::keep(file, found.text, plan.section);
     remember(plan, rawText, KsStoreFile::stamp(file), std::move(joined));
     return true;
 }
@@ -1051,7 +1051,7 @@ KsStoreSession::LineJoin KsStoreSession::joinedLineByLine(const QString& file, S
     if (!g_lineSpliceAllowed || !plan.removed.isEmpty() || plan.written.isEmpty())
         return Declined;
     const bool asLastSaved
-        = isAsLastSaved(*found) || (!found->mended && KsSaveRecord::holds(file, found->text));
+        = isAsLastSaved(*found) || (!found->mended && KsSaveRecord::holds(file, found->text, plan.section));
     const bool judged = g_writesRefused && g_lineSplicesOnly && !asLastSaved;
     if (!(judged || asLastSaved))
         return Declined;
