@@ -175,11 +175,12 @@ done
 echo "== The installed tool, on a temporary store"
 home=$work/home
 store=$work/store
+runtime=$work/runtime # where a save leaves its record
 mkdir -p "$home" "$store" # --store names a folder that exists
-mkdir -m 0700 "$home/runtime" # where a save leaves its record
+mkdir -m 0700 "$runtime"
 tool() {
     env -u LD_LIBRARY_PATH HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen \
+        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
         /usr/bin/folivane-settings --store "$store" "$@"
 }
 linked=$(ldd /usr/bin/folivane-settings)
