@@ -1,5 +1,7 @@
 #include "KsSaveRecord_p.h"
 
+#include "KsStoreFile_p.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -105,16 +107,7 @@ void KsSaveRecord::keep(const QString& file, const QByteArray& text, const QStri
     // system that discards freed blocks costs more than the rest of the
     // record. A record left half written by a crash matches no text.
     const QByteArray record = recordText(text, section);
-    bool written = true;
-    qsizetype done = 0;
-    while (written && done < record.size()) {
-        const ssize_t n = ::pwrite(fd, record.constData() + done, size_t(record.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    written = written && ::ftruncate(fd, off_t(record.size())) == 0;
+    const bool written = KsStoreFile::writeAll(fd, record) && ::ftruncate(fd, off_t(record.size())) == 0;
     ::close(fd);
     if (!written)
         ::unlink(QFile::encodeName(name).constData());
